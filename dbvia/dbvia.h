@@ -1,0 +1,52 @@
+/* Dbvia: a thin C API over the ODBC driver manager.
+ * Every export takes the connection record first and returns a 32-bit
+ * signed result code; texts are NUL-terminated Windows-1252 bytes. */
+#ifndef DBVIA_H
+#define DBVIA_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define DBVIA_API __declspec(dllexport)
+#else
+#define DBVIA_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct TConexaoSql {
+    void *hEnv;     /* ODBC environment handle; NULL = none */
+    void *hDbc;     /* ODBC connection handle; NULL = none */
+    void *hStmt;    /* the one current statement; NULL = none */
+    int32_t Status; /* the caller's own; the library never touches it */
+} TConexaoSql;
+
+/* Column C types used by callers of GetColumn. */
+#define DBVIA_C_CHAR 1
+#define DBVIA_C_LONG 4
+
+DBVIA_API int32_t ConectarSql(TConexaoSql *conexao, const char *texto);
+DBVIA_API int32_t Conectar(TConexaoSql *conexao, const char *driver, const char *aplicacao,
+                           const char *banco, const char *servidor, const char *usuario,
+                           const char *senha);
+DBVIA_API int32_t DesConectar(TConexaoSql *conexao);
+
+DBVIA_API int32_t ExecSQL(TConexaoSql *conexao, const char *sql);
+DBVIA_API int32_t Fetch(TConexaoSql *conexao);
+DBVIA_API int32_t GetColumn(TConexaoSql *conexao, int32_t coluna, int32_t tipo, void *destino,
+                            int32_t tamanho);
+DBVIA_API int32_t MoreResults(TConexaoSql *conexao);
+DBVIA_API int32_t FechaStmt(TConexaoSql *conexao);
+
+/* Name of the DBMS behind a connected record (SQLGetInfo SQL_DBMS_NAME),
+ * copied NUL-terminated into destino. 0 = read, -1 = not connected,
+ * -2 = the driver refused, -3 = no room. */
+DBVIA_API int32_t NomeSgbd(TConexaoSql *conexao, char *destino, int32_t tamanho);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,65 @@
+// Diagnostic records to the log, and handle allocation.
+#include "interno.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace dbvia {
+namespace {
+
+SQLHANDLE HandlePorTipo(int tipo, TConexaoSql *c) {
+    switch (tipo) {
+    case SQL_HANDLE_ENV: return c->hEnv;
+    case SQL_HANDLE_DBC: return c->hDbc;
+    case SQL_HANDLE_STMT: return c->hStmt;
+    default: return SQL_NULL_HANDLE;
+    }
+}
+
+} // namespace
+
+int LogDiagnostico(int tipo, TConexaoSql *conexao) {
+    SQLHANDLE h = HandlePorTipo(tipo, conexao);
+    for (SQLSMALLINT n = 1;; ++n) {
+        SQLCHAR estado[100];
+        SQLCHAR mensagem[500];
+        memset(estado, 0, sizeof estado);
+        memset(mensagem, 0, sizeof mensagem);
+        SQLINTEGER nativo = 0;
+        SQLSMALLINT tamanho = 0;
+        SQLRETURN r = SQLGetDiagRec(static_cast<SQLSMALLINT>(tipo), h, n, estado, &nativo, mensagem,
+                                    sizeof mensagem, &tamanho);
+        if (r == SQL_NO_DATA) return 0;
+        char linha[700];
+        if (!Sucesso(r)) {
+            snprintf(linha, sizeof linha, "Erro na Chamada SQLGetDiagRec : %d", static_cast<int>(r));
+            GravaLog(linha);
+            return -1;
+        }
+        mensagem[sizeof mensagem - 1] = 0;
+        snprintf(linha, sizeof linha, "SQL State:%s / NativeError:%d\n%s",
+                 reinterpret_cast<char *>(estado), static_cast<int>(nativo),
+                 reinterpret_cast<char *>(mensagem));
+        GravaLog(linha);
+    }
+}
+
+int AlocaHandle(int tipo, TConexaoSql *conexao) {
+    SQLRETURN r;
+    switch (tipo) {
+    case SQL_HANDLE_ENV: r = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &conexao->hEnv); break;
+    case SQL_HANDLE_DBC: r = SQLAllocHandle(SQL_HANDLE_DBC, conexao->hEnv, &conexao->hDbc); break;
+    case SQL_HANDLE_STMT: r = SQLAllocHandle(SQL_HANDLE_STMT, conexao->hDbc, &conexao->hStmt); break;
+    default: return 0;
+    }
+    if (r == SQL_SUCCESS) return 1;
+    if (!Sucesso(r)) { // a failed allocation leaves nothing in its slot
+        if (tipo == SQL_HANDLE_ENV) conexao->hEnv = nullptr;
+        if (tipo == SQL_HANDLE_DBC) conexao->hDbc = nullptr;
+        if (tipo == SQL_HANDLE_STMT) conexao->hStmt = nullptr;
+    }
+    LogDiagnostico(tipo - 1, conexao);
+    return r == SQL_SUCCESS_WITH_INFO ? 1 : 0;
+}
+
+} // namespace dbvia

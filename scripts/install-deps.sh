@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Installs only what is missing; safe to run again.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev libgl-dev
+  unixodbc unixodbc-dev libsqliteodbc sqlite3
+  postgresql odbc-postgresql tdsodbc
+  googletest libgtest-dev
+  xvfb xauth imagemagick fonts-liberation fonts-dejavu-core
+  clang libclang-rt-14-dev
+  locales
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "Faltam pacotes (${missing[*]}) e não há sudo: rode como root." >&2; exit 1; }
+  SUDO="sudo"
+fi
+echo "Instalando: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Starts or stops a throw-away PostgreSQL server on 127.0.0.1 for the tests.
+#   pg.sh start DIR   -> prints "export ..." lines for the tests' environment
+#   pg.sh stop DIR
+set -euo pipefail
+acao=$1
+dir=$2
+BIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+
+como_pg() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+porta_livre() {
+  python3 - <<'PY'
+import socket
+s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()
+PY
+}
+
+case "$acao" in
+start)
+  mkdir -p "$dir"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+  usuario=$( [ "$(id -u)" -eq 0 ] && echo postgres || id -un )
+  como_pg "$BIN/initdb" -D "$dir/dados" -U "$usuario" --auth=trust --locale=C -E UTF8 >"$dir/initdb.log" 2>&1
+  porta=$(porta_livre)
+  como_pg "$BIN/pg_ctl" -D "$dir/dados" -l "$dir/servidor.log" -w -t 60 \
+    -o "-h 127.0.0.1 -p $porta -k $dir -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+  echo "export TARVIK_PG_HOST=127.0.0.1 TARVIK_PG_PORT=$porta TARVIK_PG_USER=$usuario TARVIK_PG_DIR=$dir"
+  ;;
+stop)
+  if [ -d "$dir/dados" ]; then
+    como_pg "$BIN/pg_ctl" -D "$dir/dados" -m immediate stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$dir"
+  ;;
+esac

@@ -1,0 +1,234 @@
+// Dbvia through the real unixODBC driver manager and real drivers.
+#include "Banco.h"
+#include "dbvia.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace teste;
+
+namespace {
+
+std::string LeArquivo(const std::string &caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Each test runs in a directory of its own, where the log lands.
+class DbviaTeste : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        anterior = fs::current_path();
+        dir = DiretorioTemporario();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        DesConectar(&c);
+        fs::current_path(anterior);
+    }
+    std::string Log() { return LeArquivo(dir + "/Dbvia1.log"); }
+    bool HaLog() { return fs::exists(dir + "/Dbvia1.log"); }
+    void Conecta(const Banco &b) { ASSERT_EQ(ConectarSql(&c, b.textoConexao.c_str()), 0); }
+
+    TConexaoSql c{};
+    fs::path anterior;
+    std::string dir;
+};
+
+// SQLSTATE class of a syntax error, per driver.
+std::string ClasseErroSintaxe(Sgbd s) { return s == Sgbd::Sqlite ? "HY" : "42"; }
+
+const std::regex Carimbo(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t)");
+
+} // namespace
+
+TEST_F(DbviaTeste, ConexaoRecusadaDevolveMenos5ELimpaORegistro) {
+    // FreeTDS against a closed port of this machine, and a data source that does not exist.
+    for (const char *texto : {"Driver=FreeTDS;Server=127.0.0.1;Port=1;UID=sa;PWD=x;TDS_Version=7.4;ClientCharset=CP1252",
+                              "DSN=naoexiste_tarvik;UID=a;PWD=b"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(ConectarSql(&c, texto), -5);
+        EXPECT_EQ(c.hEnv, nullptr);
+        EXPECT_EQ(c.hDbc, nullptr);
+        EXPECT_EQ(c.hStmt, nullptr);
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find("SQL State:"), std::string::npos);
+    EXPECT_EQ(log.find("PWD=x"), std::string::npos) << "o texto de conexão nunca vai para o log";
+}
+
+TEST_F(DbviaTeste, ConectaEDesconectaDeixandoORegistroVazio) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    c.Status = 1234;
+    Conecta(b);
+    EXPECT_NE(c.hEnv, nullptr);
+    EXPECT_NE(c.hDbc, nullptr);
+    EXPECT_EQ(c.hStmt, nullptr);
+    EXPECT_EQ(DesConectar(&c), 1);
+    EXPECT_EQ(DesConectar(&c), 1);
+    EXPECT_EQ(c.hEnv, nullptr);
+    EXPECT_EQ(c.hDbc, nullptr);
+    EXPECT_EQ(c.Status, 1234) << "Status pertence ao chamador";
+}
+
+TEST_F(DbviaTeste, RegistroVazioNaoEscreveLog) {
+    EXPECT_EQ(DesConectar(&c), 1);
+    EXPECT_EQ(ExecSQL(&c, "select 1"), -1);
+    EXPECT_EQ(FechaStmt(&c), -1);
+    EXPECT_FALSE(HaLog());
+}
+
+TEST_F(DbviaTeste, ConsultaDeQuatroColunasEFetchAteOFim) {
+    Banco b = NovoBanco(Conteudo::Demo);
+    Conecta(b);
+    ASSERT_EQ(ExecSQL(&c, "select IdTerminal, Veiculo, Rastreador, Versao from tVeiculo where IdTerminal in (100000, 100010) order by IdTerminal"), 4);
+    EXPECT_NE(c.hStmt, nullptr);
+    int32_t id = 0, modelo = 0;
+    char nome[100], versao[100];
+    ASSERT_EQ(Fetch(&c), 1);
+    EXPECT_EQ(GetColumn(&c, 1, DBVIA_C_LONG, &id, 4), 0);
+    EXPECT_EQ(GetColumn(&c, 2, DBVIA_C_CHAR, nome, 100), 0);
+    EXPECT_EQ(GetColumn(&c, 3, DBVIA_C_LONG, &modelo, 4), 0);
+    EXPECT_EQ(GetColumn(&c, 4, DBVIA_C_CHAR, versao, 100), 0);
+    EXPECT_EQ(id, 100000);
+    EXPECT_EQ(std::string(nome), Cp1252("Caminhão Scania R450 - Frota Sul"));
+    EXPECT_EQ(modelo, 1310);
+    EXPECT_STREQ(versao, "2.10");
+    EXPECT_EQ(Fetch(&c), 1);
+    EXPECT_EQ(Fetch(&c), 0);
+    EXPECT_EQ(Fetch(&c), 0);
+    EXPECT_EQ(MoreResults(&c), 0);
+    EXPECT_NE(c.hStmt, nullptr) << "MoreResults sem mais resultados deixa o comando no registro";
+    EXPECT_EQ(ExecSQL(&c, "select 1"), 1);
+}
+
+TEST_F(DbviaTeste, AtualizacaoSemLinhaDevolveZeroESemComando) {
+    Banco b = NovoBanco(Conteudo::Demo);
+    Conecta(b);
+    EXPECT_EQ(ExecSQL(&c, "update tVeiculo set Veiculo = 'x' where IdTerminal = -5"), 0);
+    EXPECT_EQ(c.hStmt, nullptr);
+    EXPECT_EQ(Fetch(&c), -1);
+    EXPECT_EQ(FechaStmt(&c), -2);
+}
+
+TEST_F(DbviaTeste, ErroDeSintaxeGravaOTextoEOsRegistros) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    const std::string sql = "selec * from tVeiculo where IdTerminal = 1";
+    EXPECT_EQ(ExecSQL(&c, sql.c_str()), -2);
+    EXPECT_EQ(c.hStmt, nullptr);
+    const std::string log = Log();
+    // The SQL text on one line, then each record as two physical lines.
+    ASSERT_GE(log.size(), 20u);
+    EXPECT_EQ(log.substr(19, sql.size() + 3), "\t" + sql + "\r\n") << log;
+    const std::regex registro(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\tSQL State:)" + ClasseErroSintaxe(b.sgbd) +
+                              R"([0-9A-Z]{3} / NativeError:-?\d+\n[^\r]+\r\n)");
+    EXPECT_TRUE(std::regex_search(log, registro)) << log;
+    EXPECT_EQ(ExecSQL(&c, "select 1"), 1) << "o registro segue utilizável";
+}
+
+TEST_F(DbviaTeste, TextoMaiorQueOBufferChegaCortadoComAviso) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    const std::string longo(150, 'a');
+    ASSERT_GE(ExecSQL(&c, ("insert into tPadrao (IdPadrao, Nome) values (-1, '" + longo + "')").c_str()), 0);
+    ASSERT_EQ(ExecSQL(&c, "select Nome from tPadrao"), 1);
+    ASSERT_EQ(Fetch(&c), 1);
+    char buf[100];
+    memset(buf, 'z', sizeof buf);
+    EXPECT_EQ(GetColumn(&c, 1, DBVIA_C_CHAR, buf, 100), 1);
+    EXPECT_EQ(std::string(buf), longo.substr(0, 99));
+    EXPECT_NE(Log().find("SQL State:01004"), std::string::npos);
+}
+
+TEST_F(DbviaTeste, ColunaNulaNaoTocaODestino) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    ASSERT_EQ(ExecSQL(&c, "select cast(null as integer), cast(null as varchar(10))"), 2);
+    ASSERT_EQ(Fetch(&c), 1);
+    int32_t n = 7;
+    char t[10] = "antes";
+    EXPECT_EQ(GetColumn(&c, 1, DBVIA_C_LONG, &n, 4), 0);
+    EXPECT_EQ(GetColumn(&c, 2, DBVIA_C_CHAR, t, 10), 0);
+    EXPECT_EQ(n, 7);
+    EXPECT_STREQ(t, "antes");
+}
+
+TEST_F(DbviaTeste, TamanhoAcimaDe32767NaoViraNegativo) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    ASSERT_EQ(ExecSQL(&c, "select 'abc'"), 1);
+    ASSERT_EQ(Fetch(&c), 1);
+    std::vector<char> grande(40000, 'x');
+    EXPECT_EQ(GetColumn(&c, 1, DBVIA_C_CHAR, grande.data(), 40000), 0);
+    EXPECT_STREQ(grande.data(), "abc");
+}
+
+TEST_F(DbviaTeste, FechaStmtDepoisDeConsulta) {
+    Banco b = NovoBanco(Conteudo::Demo);
+    Conecta(b);
+    ASSERT_GT(ExecSQL(&c, "select IdTerminal from tVeiculo"), 0);
+    EXPECT_EQ(FechaStmt(&c), 0);
+    EXPECT_EQ(c.hStmt, nullptr);
+    EXPECT_EQ(Fetch(&c), -1);
+    EXPECT_EQ(FechaStmt(&c), -2);
+}
+
+TEST_F(DbviaTeste, ColunaInexistenteFechaOCursor) {
+    Banco b = NovoBanco(Conteudo::Demo);
+    Conecta(b);
+    ASSERT_EQ(ExecSQL(&c, "select IdTerminal from tVeiculo"), 1);
+    ASSERT_EQ(Fetch(&c), 1);
+    int32_t v = 0;
+    EXPECT_EQ(GetColumn(&c, 5, DBVIA_C_LONG, &v, 4), -1);
+    EXPECT_NE(c.hStmt, nullptr);
+    EXPECT_EQ(Fetch(&c), -1);
+    EXPECT_EQ(ExecSQL(&c, "select 1"), 1);
+}
+
+TEST_F(DbviaTeste, TransacaoDesfeitaNaoDeixaNada) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    EXPECT_EQ(ExecSQL(&c, "begin"), 0);
+    EXPECT_EQ(ExecSQL(&c, "insert into tPadrao (IdPadrao, Nome) values (-9, 'x')"), 0);
+    EXPECT_EQ(ExecSQL(&c, "rollback"), 0);
+    EXPECT_TRUE(Linhas(b, "select * from tPadrao").empty());
+}
+
+TEST_F(DbviaTeste, NomeDoSgbd) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    char nome[64];
+    EXPECT_EQ(NomeSgbd(&c, nome, sizeof nome), -1);
+    Conecta(b);
+    ASSERT_EQ(NomeSgbd(&c, nome, sizeof nome), 0);
+    EXPECT_STREQ(nome, b.sgbd == Sgbd::Sqlite ? "SQLite" : "PostgreSQL");
+    EXPECT_EQ(NomeSgbd(&c, nome, 2), -3);
+}
+
+TEST_F(DbviaTeste, ConectarComOsPadroesSemIni) {
+    setenv("DBVIA_INI", (dir + "/nao-existe.ini").c_str(), 1);
+    // Defaults name the driver "SQL Server", which this machine lacks.
+    EXPECT_EQ(Conectar(&c, "", "", "", "", "", ""), -5);
+    EXPECT_NE(Log().find("'SQL Server'"), std::string::npos) << Log();
+    unsetenv("DBVIA_INI");
+}
+
+TEST_F(DbviaTeste, ConectarLeOIniParaOsTextosVazios) {
+    if (SgbdDoTeste() != Sgbd::Sqlite) GTEST_SKIP() << "o INI de teste aponta para SQLite";
+    Banco b = NovoBanco(Conteudo::Demo);
+    const std::string ini = dir + "/Dbvia.ini";
+    std::ofstream(ini) << "[BDados]\nDriver = SQLite3\nDataBase=" << b.nome << "\n";
+    setenv("DBVIA_INI", ini.c_str(), 1);
+    EXPECT_EQ(Conectar(&c, "", "", "", "", "", ""), 0);
+    EXPECT_EQ(ExecSQL(&c, "select * from tPadrao"), 2);
+    unsetenv("DBVIA_INI");
+}

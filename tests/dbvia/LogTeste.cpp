@@ -1,0 +1,152 @@
+// The log: exact line format, rotation, concurrent writers; and the INI.
+#include "Banco.h"
+#include "ini.h"
+#include "interno.h"
+#include "texto_conexao.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LeArquivo(const std::string &caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class LogTeste : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        anterior = fs::current_path();
+        dir = teste::DiretorioTemporario();
+        fs::current_path(dir);
+    }
+    void TearDown() override { fs::current_path(anterior); }
+    fs::path anterior;
+    std::string dir;
+};
+
+const std::string Data = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t)";
+
+} // namespace
+
+TEST_F(LogTeste, LinhaComCarimboTextoECrLf) {
+    dbvia::GravaLog("primeira\nsegunda \xE9");
+    const std::string log = LeArquivo(dir + "/Dbvia1.log");
+    ASSERT_EQ(log.size(), 20u + 18u + 2u);
+    EXPECT_TRUE(std::regex_match(log.substr(0, 20), std::regex(Data)));
+    EXPECT_EQ(log.substr(20), "primeira\nsegunda \xE9\r\n");
+}
+
+TEST_F(LogTeste, DiagnosticoDeHandleAusente) {
+    TConexaoSql c{};
+    EXPECT_EQ(dbvia::LogDiagnostico(2, &c), -1);
+    const std::string log = LeArquivo(dir + "/Dbvia1.log");
+    EXPECT_EQ(log.substr(20), "Erro na Chamada SQLGetDiagRec : -2\r\n");
+}
+
+TEST_F(LogTeste, RotacaoSoDepoisDoLimite) {
+    const std::string atual = dir + "/Dbvia1.log", anterior2 = dir + "/Dbvia2.log";
+    struct Caso {
+        size_t tamanho;
+        bool gira;
+    };
+    for (Caso caso : {Caso{1048576, false}, Caso{1048577, true}}) {
+        SCOPED_TRACE(caso.tamanho);
+        fs::remove(anterior2);
+        std::ofstream(atual, std::ios::binary | std::ios::trunc) << std::string(caso.tamanho, 'a');
+        dbvia::GravaLog("nova");
+        const std::string log = LeArquivo(atual);
+        if (caso.gira) {
+            EXPECT_EQ(LeArquivo(anterior2), std::string(caso.tamanho, 'a'));
+            EXPECT_EQ(log.size(), 26u);
+        } else {
+            EXPECT_FALSE(fs::exists(anterior2));
+            EXPECT_EQ(log.size(), caso.tamanho + 26u);
+        }
+        EXPECT_EQ(log.substr(log.size() - 6), "nova\r\n");
+    }
+}
+
+TEST_F(LogTeste, DoisProcessosEDuasThreadsNaoPerdemLinhas) {
+    // 2 processes x 2 threads x N lines of ~500 bytes: several rotations.
+    constexpr int N = 1500;
+    auto escreve = [](char quem) {
+        const std::string corpo(480, quem);
+        for (int i = 0; i < N; ++i) dbvia::GravaLog((std::string(1, quem) + std::to_string(i) + ":" + corpo).c_str());
+    };
+    pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    const char a = filho == 0 ? 'A' : 'C', b = filho == 0 ? 'B' : 'D';
+    std::thread t1(escreve, a), t2(escreve, b);
+    t1.join();
+    t2.join();
+    if (filho == 0) _exit(0);
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado));
+
+    const std::string todos = LeArquivo(dir + "/Dbvia2.log") + LeArquivo(dir + "/Dbvia1.log");
+    EXPECT_FALSE(fs::exists(dir + "/Dbvia3.log"));
+    const std::regex linha("^" + Data + R"(([ABCD])(\d+):(A{480}|B{480}|C{480}|D{480})$)");
+    std::map<char, int> ultimo{{'A', -1}, {'B', -1}, {'C', -1}, {'D', -1}};
+    std::istringstream in(todos);
+    std::string l;
+    int linhas = 0;
+    while (std::getline(in, l, '\n')) {
+        ASSERT_FALSE(l.empty());
+        ASSERT_EQ(l.back(), '\r') << "linha partida";
+        l.pop_back();
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(l, m, linha)) << "linha misturada: " << l.substr(0, 60);
+        const char quem = m[1].str()[0];
+        const int n = std::stoi(m[2]);
+        ASSERT_EQ(m[3].str()[0], quem);
+        // Older generations are gone, so a writer's first line may be above 0; then no gaps.
+        if (ultimo[quem] >= 0) {
+            EXPECT_EQ(n, ultimo[quem] + 1) << quem;
+        }
+        ultimo[quem] = n;
+        ++linhas;
+    }
+    for (auto [quem, n] : ultimo) EXPECT_EQ(n, N - 1) << quem;
+    EXPECT_GT(linhas, 2000);
+}
+
+TEST(IniTeste, SecoesChavesPadroesECorte) {
+    const std::string ini = "; comentário\n[bdados]\nSERVER = servidor.local \nSenha=\n[Aplicacao]\nNome=\"Meu App\"\n";
+    struct Caso {
+        const char *secao, *chave, *padrao, *esperado;
+    };
+    for (Caso c : {Caso{"BDados", "Server", "127.0.0.1", "servidor.local"},
+                   Caso{"BDados", "Senha", "x", ""},
+                   Caso{"BDados", "Usuario", "sa", "sa"},
+                   Caso{"Aplicacao", "Nome", "Dbvia.dll", "Meu App"},
+                   Caso{"Outra", "Server", "p", "p"}}) {
+        EXPECT_EQ(dbvia::LeValorIni(ini, c.secao, c.chave, c.padrao, 49), c.esperado) << c.chave;
+    }
+    EXPECT_EQ(dbvia::LeValorIni("[BDados]\nServer=" + std::string(60, 's'), "BDados", "Server", "", 49),
+              std::string(49, 's'));
+}
+
+TEST(TextoConexaoTeste, PadroesECorteEm49) {
+    const dbvia::ArgumentosConexao vazios{"", "", "", "", "", ""};
+    EXPECT_EQ(dbvia::ComporTextoConexao(vazios, "/nao/existe.ini"),
+              "DRIVER={SQL Server};SERVER=127.0.0.1;UID=sa;PWD=;APP=Dbvia.dll;DATABASE=;LANGUAGE=Portugu\xEAs");
+    const std::string servidor(60, 'x');
+    const dbvia::ArgumentosConexao longo{"FreeTDS", "App", "Banco", servidor.c_str(), "u", "p"};
+    EXPECT_EQ(dbvia::ComporTextoConexao(longo, "/nao/existe.ini"),
+              "DRIVER={FreeTDS};SERVER=" + std::string(49, 'x') +
+                  ";UID=u;PWD=p;APP=App;DATABASE=Banco;LANGUAGE=Portugu\xEAs");
+}
