@@ -1,0 +1,134 @@
+// The parameter editor built from the catalogue: one group box per section,
+// a label and an edit per entry in two columns, and a hint beside each edit.
+#include "plataforma/Abas.h"
+#include "plataforma/RelatorioErro.h"
+#include "uTarvik.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+
+namespace {
+
+constexpr int LinhasPorColuna = 14;
+constexpr int AlturaGrupo = 300;
+
+QString Sufixo(const TLista *e) { return QString("_%1_%2").arg(e->Secao).arg(e->Token); }
+
+// Fields sit on a page inside the group box; it scrolls only when a section
+// holds more rows than the box can show.
+QWidget *Pagina(QGroupBox *grupo) { return grupo->findChild<QScrollArea *>()->widget(); }
+
+QGroupBox *NovoGrupo(QWidget *pai, int32_t secao) {
+    auto *grupo = new QGroupBox(pai);
+    grupo->setObjectName(QString("gbSecao_%1").arg(secao));
+    grupo->setGeometry(8, 25, 750, AlturaGrupo);
+    auto *rolagem = new QScrollArea(grupo);
+    rolagem->setGeometry(0, 0, 750, AlturaGrupo);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setWidgetResizable(false);
+    rolagem->viewport()->setAutoFillBackground(false);
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QString("pagina_%1").arg(secao));
+    pagina->resize(735, AlturaGrupo);
+    rolagem->setWidget(pagina);
+    pagina->setAutoFillBackground(false); // setWidget turned it on
+    grupo->hide();
+    return grupo;
+}
+
+void CabeNaPagina(QWidget *pagina, const QWidget *campo) {
+    const int fundo = campo->geometry().bottom() + 4;
+    if (fundo <= AlturaGrupo) return;
+    if (fundo > pagina->height()) pagina->resize(pagina->width(), fundo);
+    // Rows beyond what the box shows: let it scroll.
+    auto *rolagem = qobject_cast<QScrollArea *>(pagina->parentWidget()->parentWidget());
+    if (rolagem) rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+} // namespace
+
+void TfMain::CriaCampo(int32_t aba, TLista *entrada) {
+    if (aba < 0 || aba >= static_cast<int32_t>(GruposSecao.size())) return;
+    const int32_t L = entrada->Linha;
+    if (L == 1) {
+        MaxLargura = 0;
+        GruposSecao[static_cast<size_t>(aba)] = NovoGrupo(tcDados, entrada->Secao);
+    }
+    QWidget *pagina = Pagina(GruposSecao[static_cast<size_t>(aba)]);
+    auto *rotulo = new QLabel(pagina);
+    rotulo->setObjectName("lCampo" + Sufixo(entrada));
+    entrada->Aba = aba;
+    const int topo = L <= LinhasPorColuna ? (L - 1) * 20 + 10 : (L - 15) * 20 + 10;
+    rotulo->move(L <= LinhasPorColuna ? 5 : 360, topo);
+    rotulo->setText(entrada->Descricao);
+    rotulo->adjustSize();
+    rotulo->show();
+
+    const int32_t R = rotulo->x() + rotulo->width() + 5;
+    if (R > MaxLargura) {
+        MaxLargura = R;
+        // Earlier edits of the same column move to the new edge.
+        const int32_t anteriores = L >= 16 ? L - 15 : (L >= 2 && L <= LinhasPorColuna ? L - 1 : 0);
+        for (int32_t i = IndiceCampo - anteriores; i < IndiceCampo; ++i)
+            if (QLineEdit *e = EditDe(i)) e->move(MaxLargura, e->y());
+    }
+    auto *edit = new QLineEdit(pagina);
+    edit->setObjectName("eCampo" + Sufixo(entrada));
+    edit->setGeometry(MaxLargura, topo - 2, 80, 21);
+    edit->show();
+    connect(edit, &QLineEdit::textChanged, this, [this] { plataforma::Protegido(this, [this] { CampoAlterado(); }); });
+    if (static_cast<size_t>(IndiceCampo) >= EditsCampo.size()) EditsCampo.resize(static_cast<size_t>(IndiceCampo) + 1);
+    EditsCampo[static_cast<size_t>(IndiceCampo)] = edit;
+    CabeNaPagina(pagina, edit);
+    IndiceCampo = IndiceCampo + 1;
+}
+
+void TfMain::CriaLegendas() {
+    int32_t k = 0;
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++k) {
+        QLineEdit *edit = EditDe(k);
+        QGroupBox *grupo = GruposSecao[static_cast<size_t>(e->Aba)];
+        if (edit == nullptr || grupo == nullptr) continue;
+        auto *legenda = new QLabel(Pagina(grupo));
+        legenda->setObjectName("lLegenda" + Sufixo(e));
+        legenda->move(edit->x() + edit->width() + 5, edit->y() + 2);
+        QString texto = e->Sufixo;
+        if (e->Tipo == "b") texto = "[0..1]";
+        if (!e->Faixa.isEmpty()) texto = "[" + e->Faixa + "]";
+        legenda->setText(texto);
+        legenda->adjustSize();
+        legenda->show();
+    }
+}
+
+void TfMain::CampoAlterado() {
+    if (rbPerfil->isChecked() && ePerfil->text().isEmpty()) return;
+    btnRestaurar->setEnabled(true);
+    btnSalvar->setEnabled(true);
+}
+
+void TfMain::tcDadosChange() {
+    if (eRastreador->text().trimmed() == "310") tcDados->SetTabIndex(2);
+    for (QGroupBox *g : GruposSecao)
+        if (g) g->hide();
+    btnSalvar->hide();
+    btnRestaurar->hide();
+    btnPerfil->hide();
+    btnImportar->setEnabled(false);
+    btnApagarPerfil->setEnabled(false);
+    const int aba = tcDados->TabIndex();
+    if (aba < 0 || aba > 5 || !PodeEditar) return;
+    AbaInicial = aba;
+    if (rbVeiculo->isChecked()) btnImportar->setEnabled(true);
+    else if (!ePerfil->text().isEmpty()) btnApagarPerfil->setEnabled(true);
+    if (QGroupBox *g = GruposSecao[static_cast<size_t>(AbaInicial)]) g->show();
+    btnSalvar->show();
+    btnRestaurar->show();
+    btnPerfil->show();
+}

@@ -1,0 +1,83 @@
+#include "Comandos.h"
+
+#include <array>
+
+namespace {
+
+struct Texto {
+    Comando comando;
+    const char *tsql;
+    const char *padrao;
+};
+
+#define VALORES(STATUS)                                                                                       \
+    "select vc.Secao, vc.Token, cv.Valor from tVeiculoConfig as vc left outer join tConfVeiculo as cv on "   \
+    "vc.Secao = cv.Secao and vc.Token = cv.Token and cv.idVeiculo = %d and cv.Status = '" STATUS "' where "  \
+    "vc.Secao in ( 14, 15, 16, 17, 18, 25 ) order by vc.Secao, vc.Token "
+
+#define FILTRO_VEICULO                                                                                        \
+    "IdTerminal, Veiculo, Rastreador, Versao from tVeiculo where NOT (Rastreador BETWEEN 5400 AND 5499) AND " \
+    "(IdTerminal %s %d) and ((Rastreador = 1410 and Versao >= '2.10') or (Rastreador in (2000, 3000) and "    \
+    "Versao >= '7') or (Rastreador = 310 and Versao >= '2') or (Rastreador in (select Rastreador from "       \
+    "tRastreador where Tarvik = 1))) order by idTerminal %s"
+
+constexpr std::array<Texto, 22> Textos = {{
+    {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
+     "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
+    {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
+    {Comando::ValoresVeiculo, VALORES("P"), VALORES("P")},
+    {Comando::RegraDoCampo, "SELECT Regra FROM tDEf_VeiculoConfig WHERE (Secao=%d) AND (Token=%d) AND (Rastreador=%s)",
+     "SELECT Regra FROM tDEf_VeiculoConfig WHERE (Secao=%d) AND (Token=%d) AND (Rastreador=%s)"},
+    {Comando::BeginTran, "begin tran", "begin"},
+    {Comando::ApagaValor, "delete tConfVeiculo where idVeiculo=%d and Secao=%d and Token =%d and Status = '%s'",
+     "delete from tConfVeiculo where idVeiculo=%d and Secao=%d and Token =%d and Status = '%s'"},
+    {Comando::InsereValor,
+     "insert into tConfVeiculo (IdVeiculo, Secao, Token, Status, Valor) values ( %d, %d, %d,'%s','%s')",
+     "insert into tConfVeiculo (IdVeiculo, Secao, Token, Status, Valor) values ( %d, %d, %d,'%s','%s')"},
+    {Comando::ApagaControle, "delete tConfigCtrl where idVeiculo=%d and Secao=%d and Status= '%s'",
+     "delete from tConfigCtrl where idVeiculo=%d and Secao=%d and Status= '%s'"},
+    {Comando::InsereControle,
+     "insert into tConfigCtrl (IdSequencia, IdVeiculo, Secao, Status, Data, Ref1, Ref2) values ( 0, %d, %d, '%s', '%s', '', '' )",
+     "insert into tConfigCtrl (IdSequencia, IdVeiculo, Secao, Status, Data, Ref1, Ref2) values ( 0, %d, %d, '%s', '%s', '', '' )"},
+    {Comando::Commit, "commit", "commit"},
+    {Comando::Rollback, "rollback", "rollback"},
+    {Comando::Perfil, "select top 1 * from tPadrao where IdPadrao %s %d order by IdPadrao %s",
+     "select * from tPadrao where IdPadrao %s %d order by IdPadrao %s limit 1"},
+    {Comando::ValoresPerfil, VALORES("F"), VALORES("F")},
+    {Comando::IdsPerfil, "select IdPadrao from tPadrao order by IdPadrao desc",
+     "select IdPadrao from tPadrao order by IdPadrao desc"},
+    {Comando::BeginTranPerfil, "Begin Tran", "begin"},
+    {Comando::InserePerfil, "insert into tPadrao (IdPadrao, Nome) values ( %d, '%s' )",
+     "insert into tPadrao (IdPadrao, Nome) values ( %d, '%s' )"},
+    {Comando::InsereValorPerfil,
+     "insert into tConfVeiculo (IdVeiculo, Secao, Token, Status, Valor) values ( %d, %d, %d, 'F', '%s' )",
+     "insert into tConfVeiculo (IdVeiculo, Secao, Token, Status, Valor) values ( %d, %d, %d, 'F', '%s' )"},
+    {Comando::CommitPerfil, "Commit", "Commit"},
+    {Comando::ApagaPerfil, "delete tPadrao where idPadrao = %d ", "delete from tPadrao where idPadrao = %d "},
+    {Comando::ApagaValoresDoId, "delete tConfVeiculo where idVeiculo = %d",
+     "delete from tConfVeiculo where idVeiculo = %d"},
+    {Comando::ApagaControlesDoId, "delete tConfigCtrl where idVeiculo = %d",
+     "delete from tConfigCtrl where idVeiculo = %d"},
+    {Comando::RollbackPerfil, "Rollback", "Rollback"},
+}};
+
+#undef VALORES
+#undef FILTRO_VEICULO
+
+} // namespace
+
+const char *TextoComando(Comando comando, Dialeto dialeto) {
+    for (const Texto &t : Textos)
+        if (t.comando == comando) return dialeto == Dialeto::Tsql ? t.tsql : t.padrao;
+    return "";
+}
+
+std::string MontaComando(Comando comando, Dialeto dialeto, const std::vector<ArgumentoFormato> &argumentos) {
+    return Formata(TextoComando(comando, dialeto), argumentos);
+}
+
+Dialeto EscolheDialeto(const std::string &nomeSgbd, const std::string &configurado) {
+    if (configurado == "tsql") return Dialeto::Tsql;
+    if (configurado == "padrao") return Dialeto::Padrao;
+    return nomeSgbd.find("SQL Server") != std::string::npos ? Dialeto::Tsql : Dialeto::Padrao;
+}

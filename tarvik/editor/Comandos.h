@@ -1,0 +1,44 @@
+// Every SQL statement of the program, in one place, in two dialects:
+// "tsql" for SQL Server and "padrao" for PostgreSQL and SQLite.
+#pragma once
+
+#include "Formato.h"
+
+#include <string>
+
+enum class Dialeto { Tsql, Padrao };
+
+enum class Comando {
+    Catalogo,
+    Veiculo,
+    ValoresVeiculo,
+    RegraDoCampo,
+    BeginTran,
+    ApagaValor,
+    InsereValor,
+    ApagaControle,
+    InsereControle,
+    Commit,
+    Rollback,
+    Perfil,
+    ValoresPerfil,
+    IdsPerfil,
+    BeginTranPerfil,
+    InserePerfil,
+    InsereValorPerfil,
+    CommitPerfil,
+    ApagaPerfil,
+    ApagaValoresDoId,
+    ApagaControlesDoId,
+    RollbackPerfil,
+};
+
+// The template of a statement in a dialect.
+const char *TextoComando(Comando comando, Dialeto dialeto);
+
+// The statement filled with its arguments (see Formata).
+std::string MontaComando(Comando comando, Dialeto dialeto, const std::vector<ArgumentoFormato> &argumentos);
+
+// "tsql" when the DBMS is SQL Server, else "padrao"; a configured "tsql" or
+// "padrao" wins over the DBMS name.
+Dialeto EscolheDialeto(const std::string &nomeSgbd, const std::string &configurado);

@@ -1,0 +1,190 @@
+// The vehicle lookup, its triggers, and the value loader that the profile
+// lookup shares.
+#include "plataforma/Abas.h"
+#include "plataforma/Mensagens.h"
+#include "shell/InteiroTexto.h"
+#include "shell/UScanf.h"
+#include "shell/uConfig.h"
+#include "uTarvik.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+constexpr int IntervaloRepeticao = 5000;
+constexpr int IntervaloDigitacao = 1000;
+constexpr int32_t MaiorVeiculo = 9999999;
+const QColor clWindow(255, 255, 255);
+const QColor clGray(128, 128, 128);
+
+void Pinta(QLineEdit *e, const QColor &cor) {
+    QPalette p = e->palette();
+    for (auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(grupo, QPalette::Base, cor);
+    e->setPalette(p);
+}
+
+} // namespace
+
+void TfMain::tConsultaTimer() {
+    tConsultaPerfil->stop();
+    tConsulta->stop();
+    lMsg->hide();
+    eNomeVeiculo->clear();
+    eRastreador->clear();
+    eVersao->clear();
+    IndiceCampo = 0;
+    if (ListaCampos() == nullptr) return;
+    if (!bd.Livre()) {
+        tConsulta->setInterval(IntervaloRepeticao);
+        tConsulta->start();
+        return;
+    }
+    veiculoMostrado.reset();
+    EsvaziaEdits();
+    PodeEditar = false;
+    tcDadosChange();
+
+    const QString digitado = eVeiculo->text();
+    int32_t numero = 0;
+    if (auto n = TextoParaInteiro(digitado)) {
+        numero = *n;
+    } else if (Sentido == ">") {
+        numero = 0;
+    } else if (Sentido == "<") {
+        numero = MaiorVeiculo;
+    } else {
+        plataforma::Bipe();
+        eVeiculo->clear();
+        return;
+    }
+    eVeiculo->clear();
+    const Trecho ordem{Sentido == "<" ? "desc" : ""};
+    if (Executa(Comando::Veiculo, {Trecho{Sentido.toStdString()}, numero, ordem}) <= 0) {
+        bd.Derruba();
+        eVeiculo->setText(digitado); // the retry repeats the same lookup
+        tConsulta->setInterval(IntervaloRepeticao);
+        tConsulta->start();
+        return;
+    }
+    int32_t modelo = 0;
+    while (bd.Proxima()) {
+        lMsg->hide();
+        numero = bd.Inteiro(1);
+        eVeiculo->setText(QString::number(numero));
+        eNomeVeiculo->setText(bd.Texto(2, 100));
+        modelo = bd.Inteiro(3);
+        if (modelo == 1410) modelo = 1310;
+        eRastreador->setText(QString::number(modelo));
+        const QString versao = bd.Texto(4, 100);
+        eVersao->setText(versao);
+        PodeEditar = PermiteEditar(modelo, versao);
+    }
+    if (Sentido == "=" && eVeiculo->text().isEmpty()) {
+        lMsg->show();
+        eVeiculo->setText(QString::number(numero));
+    }
+    btnRestaurar->setEnabled(false);
+    btnSalvar->setEnabled(false);
+    if (!PodeEditar) return;
+    if (!CarregaValores(Comando::ValoresVeiculo, numero, modelo)) return;
+    veiculoMostrado = numero;
+    btnRestaurar->setEnabled(false);
+    btnSalvar->setEnabled(false);
+    tcDadosChange();
+}
+
+bool TfMain::PermiteEditar(int32_t modelo, const QString &versao) {
+    if (modelo == 0 || modelo == 1750) return false;
+    if (modelo != 1310 && modelo != 2000 && modelo != 3000) return true;
+    int32_t maior = 0, menor = 0;
+    // Too few numbers in the version ("", "V2", "2") count as too old.
+    const int lidos = SScanf(versao.toStdString(), "%d.%d", {&maior, &menor});
+    if (lidos >= 1 && maior > uConfig::VersaoMinima) return true;
+    return lidos == 2 && maior == uConfig::VersaoMinima && menor >= uConfig::RevisaoMinima;
+}
+
+void TfMain::EsvaziaEdits() {
+    IndiceCampo = 0;
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++IndiceCampo)
+        if (QLineEdit *edit = EditDe(IndiceCampo)) edit->clear();
+}
+
+void TfMain::EsvaziaValoresLidos() {
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido.clear();
+}
+
+// Reads the values of one owner into the edits, row k into edit k. Every
+// ValorLido is emptied before the statement runs, so a failed statement
+// leaves nothing that a save could take for the stored values.
+bool TfMain::CarregaValores(Comando comando, int32_t id, std::optional<int32_t> modeloComRegra) {
+    EsvaziaValoresLidos();
+    if (Executa(comando, {id}) <= 0) {
+        PodeEditar = false;
+        tcDadosChange();
+        return false;
+    }
+    IndiceCampo = 0;
+    for (TLista *e = ListaCampos(); e != nullptr && bd.Proxima(); e = e->Prox, ++IndiceCampo) {
+        const int32_t secao = bd.Inteiro(1);
+        const int32_t token = bd.Inteiro(2);
+        const QString valor = bd.Texto(3, 100);
+        QLineEdit *edit = EditDe(IndiceCampo);
+        if (edit == nullptr) break;
+        edit->setText(valor);
+        if (modeloComRegra) AplicaRegraDeCampo(edit, *modeloComRegra, secao, token);
+        e->ValorLido = valor;
+    }
+    return true;
+}
+
+void TfMain::AplicaRegraDeCampo(QLineEdit *edit, int32_t modelo, int32_t secao, int32_t token) {
+    const bool fixo = modelo != 454 && ((secao == 18 && (token == 4 || token == 5)) || secao == 25);
+    edit->setEnabled(!fixo);
+    Pinta(edit, fixo ? clGray : clWindow);
+}
+
+bool TfMain::eVeiculoKeyPress(QChar &tecla) {
+    if (tecla == QChar('\r')) {
+        Sentido = "=";
+        tConsultaTimer();
+        return true;
+    }
+    if (tecla.isDigit() && tecla.unicode() < 0x80) {
+        Sentido = "=";
+    } else if (tecla == QChar('\b')) {
+        Sentido = "=";
+    } else {
+        return false;
+    }
+    tConsulta->stop();
+    if (tConsulta->interval() > IntervaloDigitacao) tConsulta->setInterval(IntervaloDigitacao);
+    tConsulta->start();
+    return true;
+}
+
+void TfMain::UpDown1Click(TSetas::Botao botao) {
+    Sentido = botao == TSetas::Botao::Proximo ? ">" : "<";
+    tConsultaTimer();
+    gbMsg->hide();
+}
+
+void TfMain::btnRestaurarClick() {
+    Sentido = "=";
+    if (rbPerfil->isChecked()) tConsultaPerfilTimer();
+    else tConsultaTimer();
+}
+
+void TfMain::rbVeiculoClick() {
+    eVeiculo->setEnabled(true);
+    UpDown1->setEnabled(true);
+    ePerfil->setEnabled(false);
+    UpDown2->setEnabled(false);
+    eVeiculo->setFocus();
+    Sentido = "=";
+    tConsultaTimer();
+}

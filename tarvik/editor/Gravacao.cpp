@@ -1,0 +1,112 @@
+// Saving the changed values of the vehicle or profile shown, in one
+// transaction, with a control row per stored value.
+#include "IpParaInteiro.h"
+#include "plataforma/Erros.h"
+#include "plataforma/Mensagens.h"
+#include "shell/Cp1252.h"
+#include "shell/InteiroTexto.h"
+#include "uTarvik.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace {
+
+const QString TituloGravacao = QString::fromUtf8("Configuração de Veículo");
+
+enum class Classe { Ipv4, TextoLivre, Inteiro };
+
+Classe ClasseDe(const TLista *e) {
+    if (e->Secao == 25 && (e->Token == 4 || e->Token == 6 || e->Token == 8 || e->Token == 10)) return Classe::Ipv4;
+    if (e->Secao == 25 && (e->Token == 2 || e->Token == 3)) return Classe::TextoLivre;
+    return Classe::Inteiro;
+}
+
+// The text to store, or nothing when the value does not pass its class.
+std::optional<std::string> Prepara(const TLista *e, const QString &texto) {
+    const std::string bytes = ParaBanco(texto);
+    switch (ClasseDe(e)) {
+    case Classe::Ipv4:
+        try {
+            if (IpParaInteiro(bytes) == 0) return std::nullopt;
+        } catch (const plataforma::ErroConversao &) {
+            return std::nullopt;
+        }
+        return bytes;
+    case Classe::TextoLivre: return bytes;
+    case Classe::Inteiro:
+        if (auto v = TextoParaInteiro(bytes)) return std::to_string(*v);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString DataHoraTexto() {
+    const QLocale local = QLocale::system();
+    // The locale's long time format without its time zone.
+    QString formatoHora = local.timeFormat(QLocale::LongFormat);
+    formatoHora.remove(QRegularExpression("\\s*t+\\s*")).remove(QRegularExpression("\\s*\\(\\s*\\)"));
+    const QDateTime agora = QDateTime::currentDateTime();
+    return local.toString(agora.date(), QLocale::ShortFormat) + " " + local.toString(agora.time(), formatoHora.trimmed());
+}
+
+void TfMain::btnSalvarClick() {
+    if (SemConexao(TituloGravacao)) return;
+    if (!ValidaCampos()) return;
+    IndiceCampo = 0;
+    const bool perfil = rbPerfil->isChecked();
+    const QString status = perfil ? "F" : "P";
+    // Only the owner whose values the editor shows is written.
+    const std::optional<int32_t> id = perfil ? TextoParaInteiro(lblPerfil->text()) : veiculoMostrado;
+    if (!id) return;
+    Executa(Comando::BeginTran);
+    if (!GravaAlteracoes(*id, status)) return;
+    if (Executa(Comando::Commit) < 0) {
+        Executa(Comando::Rollback);
+        AvisaFalha(TituloGravacao, QString::fromUtf8("O servidor não confirmou a gravação.\nAs alterações não foram gravadas."));
+        return;
+    }
+    btnRestaurarClick();
+    btnRestaurar->setEnabled(false);
+    btnSalvar->setEnabled(false);
+}
+
+bool TfMain::GravaAlteracoes(int32_t id, const QString &status) {
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++IndiceCampo) {
+        QLineEdit *edit = EditDe(IndiceCampo);
+        if (edit == nullptr || edit->text() == e->ValorLido) continue;
+        bool invalido = false;
+        if (GravaValor(e, edit, id, status, invalido)) continue;
+        if (invalido) {
+            plataforma::MostraMensagem(this, {QString::fromUtf8("Dados Inválidos\nPor Favor Verifique"), TituloGravacao,
+                                              QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
+            Executa(Comando::Rollback);
+        } else {
+            Executa(Comando::Rollback);
+            AvisaFalha(TituloGravacao, QString::fromUtf8("Falha ao gravar no servidor.\nAs alterações não foram gravadas."));
+        }
+        return false;
+    }
+    return true;
+}
+
+bool TfMain::GravaValor(TLista *e, QLineEdit *edit, int32_t id, const QString &status, bool &invalido) {
+    const Trecho letra{status.toStdString()};
+    if (Executa(Comando::ApagaValor, {id, e->Secao, e->Token, letra}) < 0) return false;
+    if (edit->text().isEmpty()) return true;
+    const std::optional<std::string> valor = Prepara(e, edit->text());
+    if (!valor) {
+        invalido = true;
+        return false;
+    }
+    if (Executa(Comando::InsereValor, {id, e->Secao, e->Token, letra, Dado{*valor}}) < 0) return false;
+    if (Executa(Comando::ApagaControle, {id, e->Secao, letra}) < 0) return false;
+    return Executa(Comando::InsereControle, {id, e->Secao, letra, Dado{ParaBanco(DataHoraTexto())}}) >= 0;
+}

@@ -1,0 +1,70 @@
+#include "Inicio.h"
+
+#include "plataforma/Mensagens.h"
+#include "shell/Configuracao.h"
+#include "shell/InstanciaUnica.h"
+#include "uTarvik.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+bool HaTela() {
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty() ||
+           !qgetenv("QT_QPA_PLATFORM").isEmpty();
+}
+
+void Centraliza(QWidget *janela) {
+    const QRect tela = janela->screen()->availableGeometry();
+    janela->move(tela.center() - janela->rect().center());
+}
+
+} // namespace
+
+bool ParametrosValidos(const QStringList &parametros, ParametrosIniciais &saida) {
+    if (LeParametros(parametros, saida) == 0) return true;
+    plataforma::MostraMensagem(nullptr, {uConfig::TextoUso, uConfig::TituloUso, QMessageBox::Warning, QMessageBox::Ok,
+                                         QMessageBox::Ok});
+    return false;
+}
+
+int ExecutaTarvik(int argc, char **argv) {
+    if (!HaTela()) {
+        fprintf(stderr, "Tarvik precisa de uma tela gráfica, e nenhuma foi encontrada (DISPLAY vazio).\n"
+                        "Rode-o numa sessão gráfica, ou sob um X virtual: xvfb-run ./scripts/run.sh\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    app.setApplicationName(uConfig::TituloAplicacao);
+    QFont fonte("Liberation Sans");
+    fonte.setPixelSize(11);
+    app.setFont(fonte);
+
+    ParametrosIniciais parametros;
+    if (!ParametrosValidos(app.arguments().mid(1), parametros)) return 1;
+    InstanciaUnica instancia;
+    if (!instancia.TomaPosse()) {
+        instancia.EntregaAoPrimeiro({parametros.VeiculoInicial, parametros.AbaInicial});
+        return 0;
+    }
+    auto *fMain = new TfMain(LeConfiguracao(), parametros.VeiculoInicial, parametros.AbaInicial);
+    QObject::connect(&instancia, &InstanciaUnica::Recebido, fMain, [fMain](int32_t veiculo, int32_t aba) {
+        fMain->showNormal();
+        fMain->raise();
+        fMain->activateWindow();
+        fMain->RecebeParametros(veiculo, aba);
+    });
+    Centraliza(fMain);
+    fMain->show();
+    const int codigo = app.exec();
+    if (fMain->TentativaEmCurso()) {
+        // The attempt ends with the process; nothing waits for it.
+        fflush(nullptr);
+        _exit(codigo);
+    }
+    delete fMain;
+    return codigo;
+}

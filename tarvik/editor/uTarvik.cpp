@@ -1,0 +1,334 @@
+#include "uTarvik.h"
+
+#include "plataforma/Abas.h"
+#include "plataforma/Mensagens.h"
+#include "plataforma/RelatorioErro.h"
+#include "profiles/uGravaPerfil.h"
+#include "profiles/uImportar.h"
+#include "shell/Cp1252.h"
+#include "shell/InteiroTexto.h"
+#include "shell/uConfig.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+const QColor clMenu(240, 240, 240);
+const QColor clRed(255, 0, 0);
+const QColor clYellow(255, 255, 0);
+
+QFont Negrito(QFont f) {
+    f.setBold(true);
+    return f;
+}
+
+void DefineFundo(QWidget *w, const QColor &cor) {
+    QPalette p = w->palette();
+    for (auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(grupo, QPalette::Base, cor);
+        p.setColor(grupo, QPalette::Window, cor);
+    }
+    w->setPalette(p);
+}
+
+template <typename W> W *Cria(QWidget *pai, const char *nome, QRect geometria) {
+    W *w = new W(pai);
+    w->setObjectName(nome);
+    w->setGeometry(geometria);
+    return w;
+}
+
+QLineEdit *CriaEdit(QWidget *pai, const char *nome, QRect g, bool somenteLeitura) {
+    QLineEdit *e = Cria<QLineEdit>(pai, nome, g);
+    e->setFont(Negrito(e->font()));
+    if (somenteLeitura) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    return e;
+}
+
+QLabel *CriaRotulo(QWidget *pai, const char *nome, QRect g, const QString &texto) {
+    QLabel *l = Cria<QLabel>(pai, nome, g);
+    l->setText(texto);
+    l->setFont(Negrito(l->font()));
+    return l;
+}
+
+QPushButton *CriaBotao(QWidget *pai, const char *nome, QRect g, const QString &texto) {
+    QPushButton *b = Cria<QPushButton>(pai, nome, g);
+    b->setText(texto);
+    b->setFont(Negrito(b->font()));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString Utf8(const char *s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+TfMain::TfMain(const Configuracao &cfg, int32_t veiculo, int32_t aba) : configuracao(cfg) {
+    VeiculoInicial = veiculo;
+    AbaInicial = aba;
+    setObjectName("fMain");
+    setFixedSize(774, 530);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    CriaControles();
+    fGravaPerfil = new TfGravaPerfil(this);
+    fImportar = new TfImportar(this);
+    fImportar->BuscaPerfil = [this](const QString &sentido, int32_t n, bool &falhou) {
+        return BuscaPerfil(sentido, n, falhou);
+    };
+    LigaHandlers();
+    FormCreate();
+}
+
+TfMain::~TfMain() {
+    // An attempt that still runs may be waiting on this thread: let it end.
+    while (tentativaEmCurso) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    DesConectar(&Conexao);
+    LiberaLista(listaCampos);
+}
+
+void TfMain::CriaControles() {
+    CriaCabecalho();
+    CriaAbas();
+    eMsg = CriaEdit(this, "eMsg", {8, 504, 761, 21}, true);
+    eMsg->setText("eMsg");
+    DefineFundo(eMsg, clMenu);
+    btnApagarPerfil = CriaBotao(this, "btnApagarPerfil", {328, 43, 105, 20}, "Apagar Perfil");
+    btnApagarPerfil->setEnabled(false);
+    btnApagarPerfil->raise();
+    tConsulta = new QTimer(this);
+    tConsulta->setInterval(1000);
+    tConexao = new QTimer(this);
+    tConexao->setInterval(1000);
+    tConsultaPerfil = new QTimer(this);
+    tConsultaPerfil->setInterval(1000);
+    tConexao->start();
+    setTabOrder(GroupBox1, tcDados);
+    setTabOrder(tcDados, btnApagarPerfil);
+}
+
+void TfMain::CriaCabecalho() {
+    GroupBox1 = Cria<QGroupBox>(this, "GroupBox1", {8, 8, 761, 121});
+    lMsg = CriaRotulo(GroupBox1, "lMsg", {440, 16, 137, 13}, Utf8("Veículo não cadastrado"));
+    lMsg->adjustSize();
+    QPalette vermelho = lMsg->palette();
+    vermelho.setColor(QPalette::WindowText, clRed);
+    lMsg->setPalette(vermelho);
+    lMsg->hide();
+    Label2 = CriaRotulo(GroupBox1, "Label2", {3, 72, 99, 13}, Utf8("Nome do Veículo"));
+    Label3 = CriaRotulo(GroupBox1, "Label3", {39, 96, 63, 13}, "Rastreador");
+    Label4 = CriaRotulo(GroupBox1, "Label4", {256, 96, 40, 13}, Utf8("Versão"));
+    for (QLabel *l : {Label2, Label3, Label4}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblPerfil = Cria<QLabel>(GroupBox1, "lblPerfil", {440, 38, 57, 17});
+    lblPerfil->setText("lblPerfil");
+    lblPerfil->hide();
+    eVeiculo = CriaEdit(GroupBox1, "eVeiculo", {104, 12, 185, 21}, false);
+    eVeiculo->setMaxLength(7);
+    eVeiculo->setText("eVeiculo");
+    eNomeVeiculo = CriaEdit(GroupBox1, "eNomeVeiculo", {104, 68, 313, 21}, true);
+    eRastreador = CriaEdit(GroupBox1, "eRastreador", {104, 92, 97, 21}, true);
+    UpDown1 = new TSetas(GroupBox1, -32000, 32000);
+    UpDown1->setObjectName("UpDown1");
+    UpDown1->setGeometry(288, 12, 17, 21);
+    eVersao = CriaEdit(GroupBox1, "eVersao", {304, 92, 113, 21}, true);
+    rbVeiculo = Cria<QRadioButton>(GroupBox1, "rbVeiculo", {8, 16, 89, 17});
+    rbVeiculo->setText(Utf8("Nº de Série"));
+    rbVeiculo->setFont(Negrito(rbVeiculo->font()));
+    rbVeiculo->setChecked(true);
+    rbPerfil = Cria<QRadioButton>(GroupBox1, "rbPerfil", {8, 40, 89, 17});
+    rbPerfil->setText("Perfil");
+    rbPerfil->setFont(Negrito(rbPerfil->font()));
+    ePerfil = CriaEdit(GroupBox1, "ePerfil", {104, 36, 185, 21}, false);
+    ePerfil->setReadOnly(true);
+    ePerfil->setText("ePerfil");
+    ePerfil->setEnabled(false);
+    UpDown2 = new TSetas(GroupBox1, -32000, 32000);
+    UpDown2->setObjectName("UpDown2");
+    UpDown2->setGeometry(288, 36, 17, 21);
+    UpDown2->setEnabled(false);
+    btnImportar = CriaBotao(GroupBox1, "btnImportar", {320, 13, 105, 20}, "Importar Perfil");
+    btnImportar->setEnabled(false);
+    gbMsg = Cria<QGroupBox>(GroupBox1, "gbMsg", {424, 40, 329, 73});
+    gbMsg->setTitle(" MENSAGEM ");
+    gbMsg->setFont(Negrito(gbMsg->font()));
+    gbMsg->setAutoFillBackground(true);
+    DefineFundo(gbMsg, clRed);
+    gbMsg->hide();
+    mMsg = Cria<QPlainTextEdit>(gbMsg, "mMsg", {2, 15, 325, 56});
+    QFont regular = mMsg->font();
+    regular.setBold(false);
+    mMsg->setFont(regular);
+    mMsg->setPlainText("mMsg");
+    mMsg->setEnabled(false);
+    QPalette pm = mMsg->palette();
+    pm.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    mMsg->setPalette(pm);
+
+    QWidget *ordem[] = {eVeiculo, eNomeVeiculo, eRastreador, UpDown1, eVersao, rbVeiculo,
+                        rbPerfil, ePerfil,      UpDown2,     btnImportar, gbMsg};
+    for (size_t i = 0; i + 1 < std::size(ordem); ++i) setTabOrder(ordem[i], ordem[i + 1]);
+}
+
+void TfMain::CriaAbas() {
+    tcDados = new TAbas(this, {"Sensores e Atuadores", Utf8("Opções do Menu"), Utf8("Comunicação Celular"),
+                               Utf8("GPS e Hodômetro"), "Modo de Economia", Utf8("Conexão com a Central")});
+    tcDados->setObjectName("tcDados");
+    tcDados->setGeometry(0, 136, 769, 361);
+    tcDados->setFont(Negrito(tcDados->font()));
+    btnSalvar = CriaBotao(tcDados, "btnSalvar", {168, 328, 137, 25}, Utf8("Salvar Configurações"));
+    btnRestaurar = CriaBotao(tcDados, "btnRestaurar", {320, 328, 137, 25}, Utf8("Restaurar Definições"));
+    btnPerfil = CriaBotao(tcDados, "btnPerfil", {472, 328, 137, 25}, "Gravar Como Perfil");
+    btnFechar = CriaBotao(tcDados, "btnFechar", {624, 328, 137, 25}, "Fechar");
+    for (QPushButton *b : {btnSalvar, btnRestaurar, btnPerfil}) b->hide();
+    setTabOrder(btnSalvar, btnRestaurar);
+    setTabOrder(btnRestaurar, btnPerfil);
+    setTabOrder(btnPerfil, btnFechar);
+}
+
+void TfMain::LigaHandlers() {
+    auto liga = [this](auto *emissor, auto sinal, auto metodo) {
+        connect(emissor, sinal, this, [this, metodo](auto &&...) { plataforma::Protegido(this, [&] { (this->*metodo)(); }); });
+    };
+    liga(tcDados, &TAbas::Mudou, &TfMain::tcDadosChange);
+    liga(btnSalvar, &QPushButton::clicked, &TfMain::btnSalvarClick);
+    liga(btnRestaurar, &QPushButton::clicked, &TfMain::btnRestaurarClick);
+    liga(btnPerfil, &QPushButton::clicked, &TfMain::btnPerfilClick);
+    liga(btnFechar, &QPushButton::clicked, &TfMain::btnFecharClick);
+    liga(btnImportar, &QPushButton::clicked, &TfMain::btnImportarClick);
+    liga(btnApagarPerfil, &QPushButton::clicked, &TfMain::btnApagarPerfilClick);
+    liga(tConsulta, &QTimer::timeout, &TfMain::tConsultaTimer);
+    liga(tConexao, &QTimer::timeout, &TfMain::tConexaoTimer);
+    liga(tConsultaPerfil, &QTimer::timeout, &TfMain::tConsultaPerfilTimer);
+    // Selecting a radio button, by the user or by code, runs its handler.
+    connect(rbVeiculo, &QRadioButton::toggled, this, [this](bool marcado) {
+        if (marcado) plataforma::Protegido(this, [this] { rbVeiculoClick(); });
+    });
+    connect(rbPerfil, &QRadioButton::toggled, this, [this](bool marcado) {
+        if (marcado) plataforma::Protegido(this, [this] { rbPerfilClick(); });
+    });
+    connect(UpDown1, &TSetas::Clicado, this,
+            [this](TSetas::Botao b) { plataforma::Protegido(this, [&] { UpDown1Click(b); }); });
+    connect(UpDown2, &TSetas::Clicado, this,
+            [this](TSetas::Botao b) { plataforma::Protegido(this, [&] { UpDown2Click(b); }); });
+    eVeiculo->installEventFilter(this);
+}
+
+bool TfMain::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto != eVeiculo || evento->type() != QEvent::KeyPress) return QWidget::eventFilter(objeto, evento);
+    auto *tecla = static_cast<QKeyEvent *>(evento);
+    const QString texto = tecla->text();
+    // Keys without a character (arrows, Delete, Tab) are not key presses here.
+    if (texto.isEmpty() || texto[0] == '\t') return false;
+    QChar c = texto[0];
+    bool descartada = false;
+    plataforma::Protegido(this, [&] { descartada = !eVeiculoKeyPress(c); });
+    return descartada;
+}
+
+void TfMain::FormCreate() {
+    listaCampos = nullptr;
+    setWindowTitle(uConfig::TituloJanela);
+    PodeEditar = false;
+    GravaStatus(Conexao, -1);
+    IndiceCampo = 0;
+    btnSalvar->setEnabled(false);
+    btnRestaurar->setEnabled(false);
+    btnPerfil->setEnabled(true);
+    tConexaoTimer();
+    lblPerfil->setText("0");
+    eVeiculo->clear();
+    ePerfil->clear();
+    Sentido = "=";
+    lMsg->hide();
+    eNomeVeiculo->clear();
+    eRastreador->clear();
+    eVersao->clear();
+    if (VeiculoInicial > 0) {
+        eVeiculo->setText(QString::number(VeiculoInicial));
+        tConsulta->start();
+    }
+    tcDados->SetTabIndex(-1);
+}
+
+void TfMain::RecebeParametros(int32_t veiculo, int32_t aba) {
+    rbVeiculo->setChecked(true);
+    eVeiculo->setText(QString::number(veiculo));
+    tcDados->SetTabIndex(aba);
+    btnRestaurarClick();
+}
+
+void TfMain::btnFecharClick() { close(); }
+
+void TfMain::tConexaoTimer() {
+    tConexao->stop();
+    if (!tentativaEmCurso && Conexao.hEnv == nullptr) {
+        setCursor(Qt::BusyCursor);
+        if (eMsg->palette().color(QPalette::Base) != clRed) {
+            DefineFundo(eMsg, clYellow);
+            eMsg->setText("Esperando resposta do Servidor");
+        }
+        dialeto.reset();
+        tentativaEmCurso = true;
+        auto *thr = new ThrConexaoBD(this, &Conexao, ParaBanco(configuracao.TextoConexao),
+                                     TextoComando(Comando::Catalogo, Dialeto::Tsql));
+        connect(thr, &QThread::finished, this, [this] { tentativaEmCurso = false; });
+        connect(thr, &QThread::finished, thr, &QObject::deleteLater);
+        thr->start();
+    }
+    tConexao->start();
+}
+
+void TfMain::MostraStatus(int32_t resultado) {
+    DefineFundo(eMsg, clMenu);
+    unsetCursor();
+    if (resultado != 0) {
+        DefineFundo(eMsg, clRed);
+        eMsg->setText(Utf8("Problemas na Conexão com o Servidor. Status = ") + QString::number(resultado));
+    } else {
+        eMsg->clear();
+    }
+}
+
+void TfMain::MostraCampo(int32_t aba, TLista *entrada) { CriaCampo(aba, entrada); }
+
+void TfMain::AtualizaAbas() { tcDadosChange(); }
+
+void TfMain::MostraLegendas() { CriaLegendas(); }
+
+void TfMain::MostraAbaInicial() { tcDados->SetTabIndex(AbaInicial); }
+
+Dialeto TfMain::DialetoAtual() {
+    if (!dialeto) dialeto = EscolheDialeto(bd.NomeSgbd(), configuracao.Dialeto.toStdString());
+    return *dialeto;
+}
+
+int32_t TfMain::Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos) {
+    return bd.Executa(MontaComando(comando, DialetoAtual(), argumentos));
+}
+
+bool TfMain::SemConexao(const QString &titulo) {
+    if (bd.Livre()) return false;
+    AvisaFalha(titulo, Utf8("Sem conexão com o servidor.\nAguarde a reconexão e tente novamente."));
+    return true;
+}
+
+void TfMain::AvisaFalha(const QString &titulo, const QString &texto) {
+    plataforma::MostraMensagem(this, {texto, titulo, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+QLineEdit *TfMain::EditDe(int32_t indice) const {
+    return indice >= 0 && static_cast<size_t>(indice) < EditsCampo.size() ? EditsCampo[static_cast<size_t>(indice)]
+                                                                          : nullptr;
+}

@@ -1,0 +1,142 @@
+// TfMain: the main window, its fixed controls and the state that its
+// handlers share. The handlers live in the files of their subject.
+#pragma once
+
+#include "Comandos.h"
+#include "plataforma/Setas.h"
+#include "shell/Configuracao.h"
+#include "shell/TLista.h"
+#include "shell/uBDados.h"
+#include "shell/uConexao.h"
+
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class TAbas;
+class TfGravaPerfil;
+class TfImportar;
+struct LinhaPerfil;
+
+class TfMain : public QWidget, public IJanelaConexao {
+    Q_OBJECT
+  public:
+    TfMain(const Configuracao &configuracao, int32_t veiculoInicial, int32_t abaInicial);
+    ~TfMain() override;
+
+    // Fixed controls.
+    TAbas *tcDados;
+    QPushButton *btnSalvar, *btnRestaurar, *btnPerfil, *btnFechar, *btnImportar, *btnApagarPerfil;
+    QLineEdit *eMsg, *eVeiculo, *eNomeVeiculo, *eRastreador, *eVersao, *ePerfil;
+    QGroupBox *GroupBox1, *gbMsg;
+    QLabel *lMsg, *Label2, *Label3, *Label4, *lblPerfil;
+    TSetas *UpDown1, *UpDown2;
+    QRadioButton *rbVeiculo, *rbPerfil;
+    QPlainTextEdit *mMsg;
+    QTimer *tConsulta, *tConexao, *tConsultaPerfil;
+    TfGravaPerfil *fGravaPerfil;
+    TfImportar *fImportar;
+
+    // Shared state.
+    TConexaoSql Conexao{};
+    std::array<QGroupBox *, 6> GruposSecao{};
+    std::vector<QLineEdit *> EditsCampo;
+    int32_t IndiceCampo = 0;
+    int32_t MaxLargura = 0;
+    QString Sentido;
+    bool PodeEditar = false;
+    int32_t AbaInicial = 0;
+    int32_t VeiculoInicial = 0;
+
+    // Start-up and hand-off.
+    void FormCreate();
+    void RecebeParametros(int32_t veiculo, int32_t aba);
+    void btnFecharClick();
+    bool TentativaEmCurso() const { return tentativaEmCurso; }
+
+    // Connection supervisor and the steps of the connection thread.
+    void tConexaoTimer();
+    QObject *ObjetoPrincipal() override { return this; }
+    TLista *ListaCampos() const override { return listaCampos; }
+    void DefineListaCampos(TLista *cabeca) override { listaCampos = cabeca; }
+    void MostraStatus(int32_t resultado) override;
+    void MostraCampo(int32_t aba, TLista *entrada) override;
+    void AtualizaAbas() override;
+    void MostraLegendas() override;
+    void MostraAbaInicial() override;
+
+    // Parameter editor.
+    void CriaCampo(int32_t aba, TLista *entrada);
+    void CriaLegendas();
+    void CampoAlterado();
+    void tcDadosChange();
+
+    // Vehicle lookup.
+    void tConsultaTimer();
+    bool eVeiculoKeyPress(QChar &tecla);
+    void UpDown1Click(TSetas::Botao botao);
+    void btnRestaurarClick();
+    void rbVeiculoClick();
+
+    bool ValidaCampos();
+    void btnSalvarClick();
+
+    // Profiles.
+    void rbPerfilClick();
+    void UpDown2Click(TSetas::Botao botao);
+    void tConsultaPerfilTimer();
+    void btnPerfilClick();
+    void btnApagarPerfilClick();
+    void btnImportarClick();
+
+    // The number of the vehicle whose values the editor shows, if any.
+    std::optional<int32_t> VeiculoMostrado() const { return veiculoMostrado; }
+
+  protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+  private:
+    void CriaControles();
+    void CriaCabecalho();
+    void CriaAbas();
+    void LigaHandlers();
+
+    // Database work of the main thread.
+    Dialeto DialetoAtual();
+    int32_t Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos = {});
+    bool SemConexao(const QString &titulo); // tells the operator when Status is not 0
+    void AvisaFalha(const QString &titulo, const QString &texto);
+
+    // Shared by the vehicle and the profile lookup.
+    void EsvaziaEdits();
+    void EsvaziaValoresLidos();
+    bool CarregaValores(Comando comando, int32_t id, std::optional<int32_t> modeloComRegra);
+    void AplicaRegraDeCampo(QLineEdit *edit, int32_t modelo, int32_t secao, int32_t token);
+    bool PermiteEditar(int32_t modelo, const QString &versao);
+    QLineEdit *EditDe(int32_t indice) const;
+
+    std::optional<LinhaPerfil> BuscaPerfil(const QString &sentido, int32_t numero, bool &falhou);
+    bool GravaNovoPerfil(const QString &nome);
+    bool GravaAlteracoes(int32_t id, const QString &status);
+    bool GravaValor(TLista *entrada, QLineEdit *edit, int32_t id, const QString &status, bool &invalido);
+
+    Configuracao configuracao;
+    TBDados bd{Conexao};
+    std::optional<Dialeto> dialeto;
+    TLista *listaCampos = nullptr;
+    bool tentativaEmCurso = false;
+    std::optional<int32_t> veiculoMostrado;
+    bool perfilCarregado = false; // the last profile lookup loaded a profile's values
+};
+
+// The date and time of a save: the locale's short date, one space, the
+// time with hours, minutes and seconds.
+QString DataHoraTexto();

@@ -1,0 +1,3 @@
+#include "editor/Inicio.h"
+
+int main(int argc, char **argv) { return ExecutaTarvik(argc, argv); }

@@ -1,0 +1,20 @@
+// The application's default error report: a conversion or format error
+// ends the handler, its message is shown, and the program goes on.
+#pragma once
+
+#include "Erros.h"
+#include "Mensagens.h"
+
+namespace plataforma {
+
+void MostraErro(QWidget *pai, const ErroAplicacao &erro);
+
+template <typename F> void Protegido(QWidget *pai, F &&handler) {
+    try {
+        handler();
+    } catch (const ErroAplicacao &erro) {
+        MostraErro(pai, erro);
+    }
+}
+
+} // namespace plataforma

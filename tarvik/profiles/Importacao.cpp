@@ -1,0 +1,46 @@
+// Importing a profile's values into the vehicle shown, ready to be saved.
+#include "editor/uTarvik.h"
+#include "shell/InteiroTexto.h"
+#include "uImportar.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString MarcaAlterado = "xxx";
+}
+
+void TfMain::btnImportarClick() {
+    if (SemConexao("Importar Perfil")) return;
+    fImportar->lblPerfil->setText("0");
+    fImportar->UpDown1Click(TSetas::Botao::Proximo);
+    const int resultado = fImportar->exec();
+    const std::optional<int32_t> numero = TextoParaInteiro(fImportar->lblPerfil->text());
+    if (!numero || resultado != QDialog::Accepted || *numero >= 0 || !TextoParaInteiro(eVeiculo->text()) ||
+        !veiculoMostrado)
+        return;
+    const QString perfilAntes = ePerfil->text(), numeroAntes = lblPerfil->text();
+    ePerfil->setText(fImportar->ePerfil->text());
+    lblPerfil->setText(fImportar->lblPerfil->text());
+    QCoreApplication::processEvents();
+    const QString nome = eNomeVeiculo->text(), modelo = eRastreador->text(), versao = eVersao->text();
+    Sentido = "=";
+    tConsultaPerfilTimer();
+    const bool chegou = perfilCarregado && lblPerfil->text() == QString::number(*numero);
+    if (!chegou) {
+        // Nothing arrived: leave no empty editor that a save would take for the values.
+        ePerfil->setText(perfilAntes);
+        lblPerfil->setText(numeroAntes);
+        Sentido = "=";
+        tConsultaTimer();
+        return;
+    }
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido = MarcaAlterado;
+    eNomeVeiculo->setText(nome);
+    eRastreador->setText(modelo);
+    eVersao->setText(versao);
+    btnSalvar->setEnabled(true);
+    btnRestaurar->setEnabled(true);
+}

@@ -1,0 +1,134 @@
+// Profile mode of the main window: browsing profiles and deleting one.
+#include "editor/uTarvik.h"
+#include "plataforma/Mensagens.h"
+#include "shell/InteiroTexto.h"
+#include "uImportar.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+constexpr int IntervaloRepeticao = 5000;
+constexpr int32_t MenorPerfil = -9999999;
+} // namespace
+
+void TfMain::rbPerfilClick() {
+    eVeiculo->setEnabled(false);
+    UpDown1->setEnabled(false);
+    ePerfil->setEnabled(true);
+    UpDown2->setEnabled(true);
+    ePerfil->setFocus();
+    Sentido = "=";
+    tConsultaPerfilTimer();
+    btnSalvar->setEnabled(false);
+    btnRestaurar->setEnabled(false);
+}
+
+void TfMain::UpDown2Click(TSetas::Botao botao) {
+    Sentido = botao == TSetas::Botao::Proximo ? "<" : ">";
+    tConsultaPerfilTimer();
+    gbMsg->hide();
+}
+
+std::optional<LinhaPerfil> TfMain::BuscaPerfil(const QString &sentido, int32_t numero, bool &falhou) {
+    falhou = false;
+    if (!bd.Livre()) {
+        falhou = true;
+        return std::nullopt;
+    }
+    if (Executa(Comando::Perfil, {Trecho{sentido.toStdString()}, numero, Trecho{sentido == "<" ? "desc" : ""}}) <= 0) {
+        falhou = true;
+        bd.Derruba();
+        return std::nullopt;
+    }
+    std::optional<LinhaPerfil> linha;
+    while (bd.Proxima()) {
+        const int32_t id = bd.Inteiro(1);
+        linha = LinhaPerfil{id, bd.Texto(2, 100)};
+    }
+    return linha;
+}
+
+void TfMain::tConsultaPerfilTimer() {
+    perfilCarregado = false;
+    tConsultaPerfil->stop();
+    tConsulta->stop();
+    lMsg->hide();
+    eNomeVeiculo->clear();
+    eRastreador->clear();
+    eVersao->clear();
+    IndiceCampo = 0;
+    if (ListaCampos() == nullptr) return;
+    if (!bd.Livre()) {
+        tConsultaPerfil->setInterval(IntervaloRepeticao);
+        tConsultaPerfil->start();
+        return;
+    }
+    EsvaziaEdits();
+    PodeEditar = true;
+    tcDadosChange();
+    const QString anterior = lblPerfil->text();
+    int32_t n = 0;
+    if (auto v = TextoParaInteiro(anterior)) {
+        n = *v;
+    } else if (Sentido == "<") {
+        n = 0;
+    } else if (Sentido == ">") {
+        n = MenorPerfil;
+    } else {
+        plataforma::Bipe();
+        return;
+    }
+    ePerfil->clear();
+    lblPerfil->clear();
+    bool falhou = false;
+    const std::optional<LinhaPerfil> linha = BuscaPerfil(Sentido, n, falhou);
+    if (falhou) {
+        lblPerfil->setText(anterior); // the retry repeats the same lookup
+        tConsultaPerfil->setInterval(IntervaloRepeticao);
+        tConsultaPerfil->start();
+        return;
+    }
+    if (linha) {
+        lblPerfil->setText(QString::number(linha->id));
+        ePerfil->setText(linha->nome);
+    }
+    btnRestaurar->setEnabled(false);
+    btnSalvar->setEnabled(false);
+    if (linha) {
+        if (!CarregaValores(Comando::ValoresPerfil, linha->id, std::nullopt)) return;
+        perfilCarregado = true;
+    }
+    btnRestaurar->setEnabled(false);
+    btnSalvar->setEnabled(false);
+    tcDadosChange();
+}
+
+void TfMain::btnApagarPerfilClick() {
+    const QString titulo = "Excluir Perfil";
+    if (SemConexao(titulo)) return;
+    const QString pergunta = QString::fromUtf8("Confirme a exclusão do Perfil : '") + ePerfil->text() + "'";
+    if (plataforma::MostraMensagem(this, {pergunta, titulo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                          QMessageBox::No}) != QMessageBox::Yes)
+        return;
+    const std::optional<int32_t> n = TextoParaInteiro(lblPerfil->text());
+    if (!n) return;
+    Executa(Comando::BeginTranPerfil);
+    for (Comando c : {Comando::ApagaPerfil, Comando::ApagaValoresDoId, Comando::ApagaControlesDoId}) {
+        if (Executa(c, {*n}) < 0) {
+            Executa(Comando::RollbackPerfil);
+            return;
+        }
+    }
+    if (Executa(Comando::Commit) < 0) {
+        Executa(Comando::RollbackPerfil);
+        AvisaFalha(titulo, QString::fromUtf8("O servidor não confirmou a exclusão.\nO perfil não foi excluído."));
+        return;
+    }
+    Sentido = ">";
+    tConsultaPerfilTimer();
+}

@@ -1,0 +1,12 @@
+// Where the settings come from: the environment, the user's Tarvik.ini,
+// then the defaults file shipped with the program.
+#pragma once
+
+#include <QString>
+
+struct Configuracao {
+    QString TextoConexao;
+    QString Dialeto; // "tsql", "padrao" or empty (chosen from the DBMS)
+};
+
+Configuracao LeConfiguracao();

@@ -1,0 +1,28 @@
+// The main thread's calls into Dbvia on the one connection record.
+#pragma once
+
+#include "dbvia.h"
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+class TBDados {
+  public:
+    explicit TBDados(TConexaoSql &conexao) : c(conexao) {}
+
+    // ExecSQL: > 0 result columns, 0 ran without a result set, < 0 failed.
+    int32_t Executa(const std::string &sql);
+    bool Proxima(); // Fetch delivered a row
+    int32_t Inteiro(int32_t coluna);
+    // A text column read into a zero-filled buffer of the given size, so a
+    // NULL reads as empty and at most tamanho - 1 characters arrive.
+    QString Texto(int32_t coluna, int32_t tamanho);
+    // Marks the connection broken first, so the supervisor reconnects.
+    void Derruba();
+    std::string NomeSgbd();
+    bool Livre() const; // Status 0: the main thread may use the record
+
+  private:
+    TConexaoSql &c;
+};

@@ -1,0 +1,74 @@
+#include "uConexao.h"
+
+#include "Cp1252.h"
+
+#include <cstring>
+
+ThrConexaoBD::ThrConexaoBD(IJanelaConexao *j, TConexaoSql *conexao, std::string texto, std::string catalogo)
+    : janela(j), FConexao(conexao), textoConexao(std::move(texto)), textoCatalogo(std::move(catalogo)) {}
+
+void ThrConexaoBD::Sincroniza(const std::function<void()> &passo) {
+    QMetaObject::invokeMethod(janela->ObjetoPrincipal(), passo, Qt::BlockingQueuedConnection);
+}
+
+void ThrConexaoBD::run() {
+    FResultado = ConectarSql(FConexao, textoConexao.c_str());
+    const int32_t resultado = FResultado;
+    Sincroniza([this, resultado] { janela->MostraStatus(resultado); });
+    // The list is only ever set by this thread, and the main thread leaves
+    // it alone while an attempt runs.
+    if (FResultado == 0 && janela->ListaCampos() == nullptr) LeCatalogo();
+    GravaStatus(*FConexao, FResultado);
+}
+
+void ThrConexaoBD::LeCatalogo() {
+    if (ExecSQL(FConexao, textoCatalogo.c_str()) <= 0) return;
+    int32_t secaoAnterior = -1;
+    int32_t posicao = 0;
+    FAba = -1;
+    FAtual = nullptr;
+    while (Fetch(FConexao) > 0) {
+        TLista *nova = LeEntrada();
+        if (nova->Secao > secaoAnterior) {
+            posicao = 1;
+            secaoAnterior = nova->Secao;
+            ++FAba;
+        }
+        nova->Linha = posicao;
+        if (FAtual == nullptr) Sincroniza([this, nova] { janela->DefineListaCampos(nova); });
+        else FAtual->Prox = nova;
+        FAtual = nova;
+        const int32_t aba = FAba;
+        Sincroniza([this, aba, nova] { janela->MostraCampo(aba, nova); });
+        ++posicao;
+    }
+    Sincroniza([this] { janela->AtualizaAbas(); });
+    Sincroniza([this] { janela->MostraLegendas(); });
+    Sincroniza([this] { janela->MostraAbaInicial(); });
+}
+
+TLista *ThrConexaoBD::LeEntrada() {
+    auto *e = new TLista;
+    int32_t inteiro = 0;
+    char texto[401];
+    // A NULL leaves the buffer as cleared here: an empty text, or 0.
+    auto leInteiro = [&](int coluna) {
+        inteiro = 0;
+        GetColumn(FConexao, coluna, DBVIA_C_LONG, &inteiro, 4);
+        return inteiro;
+    };
+    auto leTexto = [&](int coluna) {
+        memset(texto, 0, sizeof texto);
+        GetColumn(FConexao, coluna, DBVIA_C_CHAR, texto, 400);
+        return DoBanco(texto);
+    };
+    e->Secao = leInteiro(1);
+    e->Token = leInteiro(2);
+    e->Tipo = leTexto(3);
+    e->Numero = leInteiro(4);
+    e->Sufixo = leTexto(5);
+    e->Faixa = leTexto(6);
+    e->Descricao = leTexto(7);
+    e->Extra = leTexto(8);
+    return e;
+}

@@ -1,0 +1,53 @@
+// The connection thread: connects Conexao in the background and, on the
+// first successful connection, reads the parameter catalogue, handing
+// every window change to the main thread and waiting for it.
+#pragma once
+
+#include "TLista.h"
+#include "dbvia.h"
+
+#include <QThread>
+#include <atomic>
+#include <string>
+
+// Status is shared by the two threads: read with acquire, written with
+// release, so the record handed over with it is seen whole.
+inline int32_t LeStatus(TConexaoSql &c) { return std::atomic_ref<int32_t>(c.Status).load(std::memory_order_acquire); }
+inline void GravaStatus(TConexaoSql &c, int32_t v) {
+    std::atomic_ref<int32_t>(c.Status).store(v, std::memory_order_release);
+}
+
+// What the thread needs of the main window; each call runs on the main thread.
+class IJanelaConexao {
+  public:
+    virtual ~IJanelaConexao() = default;
+    virtual QObject *ObjetoPrincipal() = 0; // lives on the main thread
+    virtual TLista *ListaCampos() const = 0;
+    virtual void DefineListaCampos(TLista *cabeca) = 0;
+    virtual void MostraStatus(int32_t resultado) = 0;
+    virtual void MostraCampo(int32_t aba, TLista *entrada) = 0;
+    virtual void AtualizaAbas() = 0;
+    virtual void MostraLegendas() = 0;
+    virtual void MostraAbaInicial() = 0;
+};
+
+class ThrConexaoBD : public QThread {
+  public:
+    ThrConexaoBD(IJanelaConexao *janela, TConexaoSql *conexao, std::string textoConexao, std::string textoCatalogo);
+
+  protected:
+    void run() override;
+
+  private:
+    void Sincroniza(const std::function<void()> &passo);
+    void LeCatalogo();
+    TLista *LeEntrada();
+
+    IJanelaConexao *janela;
+    TConexaoSql *FConexao;
+    std::string textoConexao;
+    std::string textoCatalogo;
+    int32_t FResultado = -1;
+    int32_t FAba = -1;
+    TLista *FAtual = nullptr;
+};
