@@ -1,7 +1,6 @@
 // Saving the changed values of the vehicle or profile shown, in one
 // transaction, with a control row per stored value.
-#include "IpParaInteiro.h"
-#include "plataforma/Erros.h"
+#include "ClasseValor.h"
 #include "plataforma/Mensagens.h"
 #include "shell/Cp1252.h"
 #include "shell/InteiroTexto.h"
@@ -18,33 +17,6 @@
 namespace {
 
 const QString TituloGravacao = QString::fromUtf8("Configuração de Veículo");
-
-enum class Classe { Ipv4, TextoLivre, Inteiro };
-
-Classe ClasseDe(const TLista *e) {
-    if (e->Secao == 25 && (e->Token == 4 || e->Token == 6 || e->Token == 8 || e->Token == 10)) return Classe::Ipv4;
-    if (e->Secao == 25 && (e->Token == 2 || e->Token == 3)) return Classe::TextoLivre;
-    return Classe::Inteiro;
-}
-
-// The text to store, or nothing when the value does not pass its class.
-std::optional<std::string> Prepara(const TLista *e, const QString &texto) {
-    const std::string bytes = ParaBanco(texto);
-    switch (ClasseDe(e)) {
-    case Classe::Ipv4:
-        try {
-            if (IpParaInteiro(bytes) == 0) return std::nullopt;
-        } catch (const plataforma::ErroConversao &) {
-            return std::nullopt;
-        }
-        return bytes;
-    case Classe::TextoLivre: return bytes;
-    case Classe::Inteiro:
-        if (auto v = TextoParaInteiro(bytes)) return std::to_string(*v);
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -101,7 +73,7 @@ bool TfMain::GravaValor(TLista *e, QLineEdit *edit, int32_t id, const QString &s
     const Trecho letra{status.toStdString()};
     if (Executa(Comando::ApagaValor, {id, e->Secao, e->Token, letra}) < 0) return false;
     if (edit->text().isEmpty()) return true;
-    const std::optional<std::string> valor = Prepara(e, edit->text());
+    const std::optional<std::string> valor = PreparaValor(e->Secao, e->Token, ParaBanco(edit->text()));
     if (!valor) {
         invalido = true;
         return false;

@@ -1,0 +1,104 @@
+#include "Apoio.h"
+
+#include "shell/Cp1252.h"
+#include "shell/uConexao.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
+
+namespace teste {
+
+Respostas::Respostas() {
+    plataforma::RespondeMensagem = [this](const plataforma::Mensagem &m) {
+        mostradas.push_back(m);
+        if (fila.empty()) return m.botoes.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+        auto b = fila.front();
+        fila.pop_front();
+        return b;
+    };
+}
+
+Respostas::~Respostas() { plataforma::RespondeMensagem = nullptr; }
+
+std::unique_ptr<TfMain> AbreJanelaSemEsperar(const std::string &texto, int32_t veiculo, int32_t aba) {
+    auto w = std::make_unique<TfMain>(Configuracao{QString::fromStdString(texto), ""}, veiculo, aba);
+    w->show();
+    return w;
+}
+
+bool EsperaConexao(TfMain &w, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (LeStatus(w.Conexao) == 0 && !w.TentativaEmCurso()) return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+std::unique_ptr<TfMain> AbreJanela(const Banco &banco, int32_t veiculo, int32_t aba) {
+    auto w = AbreJanelaSemEsperar(banco.textoConexao, veiculo, aba);
+    if (!EsperaConexao(*w)) qFatal("a janela não conectou a %s", banco.textoConexao.c_str());
+    return w;
+}
+
+QLineEdit *Campo(TfMain &w, int secao, int token) {
+    return w.findChild<QLineEdit *>(QString("eCampo_%1_%2").arg(secao).arg(token));
+}
+
+void Consulta(TfMain &w, const QString &numero) {
+    w.eVeiculo->setText(numero);
+    QTest::keyClick(w.eVeiculo, Qt::Key_Return);
+}
+
+QString Veiculo(const char *utf8) { return QString::fromUtf8(utf8); }
+
+std::vector<std::vector<std::string>> EstadoValores(const Banco &banco) {
+    auto v = Linhas(banco, "select IdVeiculo, Secao, Token, Status, Valor from tConfVeiculo order by 1, 2, 3, 4");
+    auto c = Linhas(banco, "select IdSequencia, IdVeiculo, Secao, Status, Data, Ref1, Ref2 from tConfigCtrl order by 2, 3, 4, 5");
+    auto p = Linhas(banco, "select IdPadrao, Nome from tPadrao order by 1");
+    v.insert(v.end(), c.begin(), c.end());
+    v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+
+std::string Valor(const Banco &banco, int id, int secao, int token, const char *status) {
+    auto l = Linhas(banco, "select Valor from tConfVeiculo where IdVeiculo = " + std::to_string(id) + " and Secao = " +
+                               std::to_string(secao) + " and Token = " + std::to_string(token) + " and Status = '" +
+                               status + "'");
+    return l.empty() ? "<sem linha>" : l[0][0];
+}
+
+int ContaControles(const Banco &banco, int id, int secao, const char *status) {
+    return std::stoi(Linhas(banco, "select count(*) from tConfigCtrl where IdVeiculo = " + std::to_string(id) +
+                                       " and Secao = " + std::to_string(secao) + " and Status = '" + status + "'")[0][0]);
+}
+
+void FalhaAoInserirControle(const Banco &banco, int secao) {
+    const std::string s = std::to_string(secao);
+    if (banco.sgbd == Sgbd::Sqlite) {
+        ExecutaCli(banco, "CREATE TRIGGER falha BEFORE INSERT ON tConfigCtrl WHEN NEW.Secao = " + s +
+                              " BEGIN SELECT RAISE(ABORT, 'falha de teste'); END;");
+    } else {
+        ExecutaCli(banco, "CREATE FUNCTION falha() RETURNS trigger AS $$ BEGIN IF NEW.Secao = " + s +
+                              " THEN RAISE EXCEPTION 'falha de teste'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                              "CREATE TRIGGER falha BEFORE INSERT ON tConfigCtrl FOR EACH ROW EXECUTE FUNCTION falha();");
+    }
+}
+
+void AoAbrirDialogo(std::function<void()> f) {
+    auto *t = new QTimer;
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, [t, f] {
+        if (QApplication::activeModalWidget() == nullptr) return;
+        t->stop();
+        t->deleteLater();
+        f();
+    });
+    t->start();
+}
+
+void DiretorioDeTrabalho() { std::filesystem::current_path(DiretorioTemporario()); }
+
+} // namespace teste

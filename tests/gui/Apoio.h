@@ -1,0 +1,51 @@
+// What the window tests share: a window on a fresh database, controls by
+// name, answered prompts, and rows read back over a second connection.
+#pragma once
+
+#include "Banco.h"
+#include "editor/uTarvik.h"
+#include "plataforma/Mensagens.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+namespace teste {
+
+// Records every prompt and answers it from a queue (Ok or Yes when empty).
+class Respostas {
+  public:
+    Respostas();
+    ~Respostas();
+    void Proxima(QMessageBox::StandardButton b) { fila.push_back(b); }
+    std::vector<plataforma::Mensagem> mostradas;
+
+  private:
+    std::deque<QMessageBox::StandardButton> fila;
+};
+
+// The window on the given database, shown, connected and with its fields.
+std::unique_ptr<TfMain> AbreJanela(const Banco &banco, int32_t veiculo = 0, int32_t aba = 0);
+std::unique_ptr<TfMain> AbreJanelaSemEsperar(const std::string &textoConexao, int32_t veiculo = 0, int32_t aba = 0);
+bool EsperaConexao(TfMain &w, int ms = 20000);
+
+QLineEdit *Campo(TfMain &w, int secao, int token);
+void Consulta(TfMain &w, const QString &numero); // typed, then Enter
+QString Veiculo(const char *utf8);               // texts from the database, as the window shows them
+
+// Every row of the value and control tables, for before/after comparisons.
+std::vector<std::vector<std::string>> EstadoValores(const Banco &banco);
+std::string Valor(const Banco &banco, int id, int secao, int token, const char *status);
+int ContaControles(const Banco &banco, int id, int secao, const char *status);
+
+// Makes inserts of control rows of one section fail (a trigger).
+void FalhaAoInserirControle(const Banco &banco, int secao);
+
+// Runs f as soon as the next modal dialog is open.
+void AoAbrirDialogo(std::function<void()> f);
+
+// Changes to a directory of its own, where Dbvia's log lands.
+void DiretorioDeTrabalho();
+
+} // namespace teste
