@@ -1,0 +1,131 @@
+// The statement index run through Dbvia against the demo database.
+#include "Banco.h"
+#include "dbvia.h"
+#include "editor/Comandos.h"
+
+#include <gtest/gtest.h>
+
+using namespace teste;
+
+namespace {
+
+class ComandosBanco : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        banco = NovoBanco(Conteudo::Demo);
+        ASSERT_EQ(ConectarSql(&c, banco.textoConexao.c_str()), 0);
+        char nome[100];
+        ASSERT_EQ(NomeSgbd(&c, nome, sizeof nome), 0);
+        dialeto = EscolheDialeto(nome, "");
+    }
+    void TearDown() override { DesConectar(&c); }
+
+    int32_t Executa(Comando cmd, const std::vector<ArgumentoFormato> &args = {}) {
+        return ExecSQL(&c, MontaComando(cmd, dialeto, args).c_str());
+    }
+    // The first column of every row, as integers.
+    std::vector<int32_t> Inteiros(Comando cmd, const std::vector<ArgumentoFormato> &args) {
+        std::vector<int32_t> v;
+        if (Executa(cmd, args) <= 0) return {-999};
+        while (Fetch(&c) == 1) {
+            int32_t n = 0;
+            GetColumn(&c, 1, DBVIA_C_LONG, &n, 4);
+            v.push_back(n);
+        }
+        return v;
+    }
+    std::vector<int32_t> Veiculo(const char *sentido, int32_t numero) {
+        return Inteiros(Comando::Veiculo, {Trecho{sentido}, numero, Trecho{std::string(sentido) == "<" ? "desc" : ""}});
+    }
+
+    Banco banco;
+    TConexaoSql c{};
+    Dialeto dialeto = Dialeto::Padrao;
+};
+
+} // namespace
+
+TEST_F(ComandosBanco, DialetoPadraoNestesBancos) { EXPECT_EQ(dialeto, Dialeto::Padrao); }
+
+TEST_F(ComandosBanco, FiltroDoRastreador) {
+    struct Caso {
+        int32_t veiculo;
+        bool oferecido;
+    };
+    const Caso casos[] = {
+        {100000, true},  {100010, true}, {100011, true}, {100012, true}, {100020, true},  {100021, true},
+        {100022, true},  {100023, true}, {100030, false}, {100031, true}, {100032, false}, {100040, false},
+        {100041, true},  {100042, false}, {100050, false}, {100051, true}, {100060, true},  {100070, true},
+        {100071, true},  {100080, true}, {100090, false}, {100095, false},
+    };
+    for (const Caso &caso : casos) {
+        const auto achados = Veiculo("=", caso.veiculo);
+        EXPECT_EQ(achados.size(), caso.oferecido ? 1u : 0u) << caso.veiculo;
+    }
+}
+
+TEST_F(ComandosBanco, MenorIgualMaior) {
+    EXPECT_EQ(Veiculo(">", 0), std::vector<int32_t>{100000});
+    EXPECT_EQ(Veiculo("<", 9999999), std::vector<int32_t>{100080});
+    EXPECT_EQ(Veiculo(">", 100023), std::vector<int32_t>{100031});
+    EXPECT_EQ(Veiculo("<", 100031), std::vector<int32_t>{100023});
+    EXPECT_TRUE(Veiculo(">", 100080).empty());
+    const auto perfil = [&](const char *s, int32_t n) {
+        return Inteiros(Comando::Perfil, {Trecho{s}, n, Trecho{std::string(s) == "<" ? "desc" : ""}});
+    };
+    EXPECT_EQ(perfil("<", 0), std::vector<int32_t>{-1});
+    EXPECT_EQ(perfil("<", -2), std::vector<int32_t>{-4});
+    EXPECT_EQ(perfil(">", -9999999), std::vector<int32_t>{-4});
+    EXPECT_EQ(perfil("=", -2), std::vector<int32_t>{-2});
+    EXPECT_TRUE(perfil(">", -1).empty());
+    EXPECT_EQ(Inteiros(Comando::IdsPerfil, {}), (std::vector<int32_t>{-1, -2, -4}));
+}
+
+TEST_F(ComandosBanco, UmaLinhaDeValorPorEntradaNaOrdemDoCatalogo) {
+    std::vector<std::pair<int32_t, int32_t>> catalogo;
+    ASSERT_EQ(Executa(Comando::Catalogo), 8);
+    while (Fetch(&c) == 1) {
+        int32_t s = 0, t = 0;
+        GetColumn(&c, 1, DBVIA_C_LONG, &s, 4);
+        GetColumn(&c, 2, DBVIA_C_LONG, &t, 4);
+        catalogo.emplace_back(s, t);
+    }
+    ASSERT_EQ(catalogo.size(), 68u);
+    for (Comando cmd : {Comando::ValoresVeiculo, Comando::ValoresPerfil}) {
+        ASSERT_EQ(Executa(cmd, {cmd == Comando::ValoresVeiculo ? 100000 : -1}), 3);
+        size_t i = 0, comValor = 0;
+        while (Fetch(&c) == 1) {
+            int32_t s = 0, t = 0;
+            char valor[100] = "";
+            GetColumn(&c, 1, DBVIA_C_LONG, &s, 4);
+            GetColumn(&c, 2, DBVIA_C_LONG, &t, 4);
+            GetColumn(&c, 3, DBVIA_C_CHAR, valor, 100);
+            ASSERT_LT(i, catalogo.size());
+            EXPECT_EQ(std::make_pair(s, t), catalogo[i]);
+            comValor += valor[0] != 0;
+            ++i;
+        }
+        EXPECT_EQ(i, catalogo.size());
+        EXPECT_EQ(comValor, cmd == Comando::ValoresVeiculo ? 11u : 4u);
+    }
+}
+
+TEST_F(ComandosBanco, TransacaoDesfeitaNaoDeixaNada) {
+    const auto antes = Linhas(banco, "select * from tConfVeiculo order by 1, 2, 3, 4");
+    EXPECT_GE(Executa(Comando::BeginTran), 0);
+    EXPECT_GE(Executa(Comando::ApagaValoresDoId, {100000}), 0);
+    EXPECT_GE(Executa(Comando::InsereValor, {100000, 14, 3, Trecho{"P"}, Dado{"9"}}), 0);
+    EXPECT_GE(Executa(Comando::Rollback), 0);
+    EXPECT_EQ(Linhas(banco, "select * from tConfVeiculo order by 1, 2, 3, 4"), antes);
+}
+
+TEST_F(ComandosBanco, TextoDigitadoChegaComoFoiDigitado) {
+    for (const char *texto : {"it's", "'", "''", "x'); delete from tPadrao; --", "a\\'b"}) {
+        ASSERT_GE(Executa(Comando::ApagaValor, {-1, 25, 2, Trecho{"F"}}), 0);
+        ASSERT_GE(Executa(Comando::InsereValorPerfil, {-1, 25, 2, Dado{texto}}), 0) << texto;
+        EXPECT_EQ(Linhas(banco, "select Valor from tConfVeiculo where IdVeiculo = -1 and Secao = 25 and Token = 2")[0][0],
+                  texto);
+    }
+    ASSERT_GE(Executa(Comando::InserePerfil, {-9, Dado{"D'Ávila'); drop table tPadrao; --"}}), 0);
+    EXPECT_EQ(Linhas(banco, "select count(*) from tPadrao")[0][0], "4");
+}

@@ -1,0 +1,75 @@
+// Two processes: a second start hands its vehicle and tab to the first.
+#include "Banco.h"
+#include "shell/InstanciaUnica.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+class InstanciaTeste : public QObject {
+    Q_OBJECT
+    QString runtime;
+
+    QProcess *Inicia(const QStringList &args) {
+        auto *p = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("TARVIK_CONEXAO", "DSN=naoexiste_tarvik");
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(runtime);
+        p->start(TARVIK_BINARIO, args);
+        return p;
+    }
+
+  private slots:
+    void initTestCase() {
+        runtime = QString::fromStdString(teste::DiretorioTemporario());
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
+
+    void segundoInicioEntregaAoPrimeiro() {
+        InstanciaUnica primeira;
+        QVERIFY(primeira.TomaPosse());
+        QSignalSpy recebido(&primeira, &InstanciaUnica::Recebido);
+        QProcess *segunda = Inicia({"100000", "16"});
+        QTRY_COMPARE_WITH_TIMEOUT(recebido.size(), 1, 10000);
+        QCOMPARE(recebido[0][0].toInt(), 100000);
+        QCOMPARE(recebido[0][1].toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(segunda->state(), QProcess::NotRunning, 10000);
+        QCOMPARE(segunda->exitCode(), 0);
+
+        QProcess *semParametros = Inicia({});
+        QTRY_COMPARE_WITH_TIMEOUT(recebido.size(), 2, 10000);
+        QCOMPARE(recebido[1][0].toInt(), 0);
+        QCOMPARE(recebido[1][1].toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(semParametros->state(), QProcess::NotRunning, 10000);
+    }
+
+    void linhaDeComandoErradaNaoEntregaNada() {
+        InstanciaUnica primeira;
+        QVERIFY(primeira.TomaPosse());
+        QSignalSpy recebido(&primeira, &InstanciaUnica::Recebido);
+        QProcess *ruim = Inicia({"abc"});
+        // It stops at its usage box and never reaches the running instance.
+        QTest::qWait(2000);
+        QCOMPARE(recebido.size(), 0);
+        QCOMPARE(ruim->state(), QProcess::Running);
+        ruim->kill();
+        ruim->waitForFinished(5000);
+    }
+
+    void mensagemForaDaRegraEIgnorada() {
+        InstanciaUnica primeira;
+        QVERIFY(primeira.TomaPosse());
+        QSignalSpy recebido(&primeira, &InstanciaUnica::Recebido);
+        InstanciaUnica segunda;
+        QVERIFY(!segunda.TomaPosse());
+        segunda.EntregaAoPrimeiro({100000, 9}); // a tab that does not exist
+        segunda.EntregaAoPrimeiro({100022, 5});
+        QTRY_COMPARE(recebido.size(), 1);
+        QCOMPARE(recebido[0][0].toInt(), 100022);
+    }
+};
+
+QTEST_MAIN(InstanciaTeste)
+#include "InstanciaTeste.moc"
