@@ -2,6 +2,7 @@
 # Starts or stops a throw-away PostgreSQL server on 127.0.0.1 for the tests.
 #   pg.sh start DIR   -> prints "export ..." lines for the tests' environment
 #   pg.sh stop DIR
+#   pg.sh parar DIR / pg.sh retomar DIR   (stops and restarts it, same data and port)
 set -euo pipefail
 acao=$1
 dir=$2
@@ -22,6 +23,11 @@ s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.clos
 PY
 }
 
+inicia() {
+  como_pg "$BIN/pg_ctl" -D "$dir/dados" -l "$dir/servidor.log" -w -t 60 \
+    -o "-h 127.0.0.1 -p $1 -k $dir -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+}
+
 case "$acao" in
 start)
   mkdir -p "$dir"
@@ -29,9 +35,15 @@ start)
   usuario=$( [ "$(id -u)" -eq 0 ] && echo postgres || id -un )
   como_pg "$BIN/initdb" -D "$dir/dados" -U "$usuario" --auth=trust --locale=C -E UTF8 >"$dir/initdb.log" 2>&1
   porta=$(porta_livre)
-  como_pg "$BIN/pg_ctl" -D "$dir/dados" -l "$dir/servidor.log" -w -t 60 \
-    -o "-h 127.0.0.1 -p $porta -k $dir -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+  echo "$porta" >"$dir/porta"
+  inicia "$porta" 
   echo "export TARVIK_PG_HOST=127.0.0.1 TARVIK_PG_PORT=$porta TARVIK_PG_USER=$usuario TARVIK_PG_DIR=$dir"
+  ;;
+parar)
+  como_pg "$BIN/pg_ctl" -D "$dir/dados" -m fast -w stop >/dev/null
+  ;;
+retomar)
+  inicia "$(cat "$dir/porta")"
   ;;
 stop)
   if [ -d "$dir/dados" ]; then

@@ -29,7 +29,8 @@ CREATE TABLE tConfigCtrl (
   Ref1        VARCHAR(100),
   Ref2        VARCHAR(100)
 );
-CREATE INDEX ixConfigCtrl ON tConfigCtrl (IdVeiculo, Secao, Status);
+-- One control row per owner, section and status, also when two operators save at once.
+CREATE UNIQUE INDEX ixConfigCtrl ON tConfigCtrl (IdVeiculo, Secao, Status);
 
 CREATE TABLE tVeiculo (
   IdTerminal INTEGER NOT NULL PRIMARY KEY,

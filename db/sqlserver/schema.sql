@@ -32,7 +32,8 @@ CREATE TABLE tConfigCtrl (
   Ref2        VARCHAR(100) NULL
 )
 GO
-CREATE INDEX ixConfigCtrl ON tConfigCtrl (IdVeiculo, Secao, Status)
+-- One control row per owner, section and status, also when two operators save at once.
+CREATE UNIQUE INDEX ixConfigCtrl ON tConfigCtrl (IdVeiculo, Secao, Status)
 GO
 
 CREATE TABLE tVeiculo (

@@ -41,7 +41,7 @@ void TfMain::btnSalvarClick() {
     Executa(Comando::BeginTran);
     if (!GravaAlteracoes(*id, status)) return;
     if (Executa(Comando::Commit) < 0) {
-        Executa(Comando::Rollback);
+        DesfazTransacao();
         AvisaFalha(TituloGravacao, QString::fromUtf8("O servidor não confirmou a gravação.\nAs alterações não foram gravadas."));
         return;
     }
@@ -59,9 +59,9 @@ bool TfMain::GravaAlteracoes(int32_t id, const QString &status) {
         if (invalido) {
             plataforma::MostraMensagem(this, {QString::fromUtf8("Dados Inválidos\nPor Favor Verifique"), TituloGravacao,
                                               QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
-            Executa(Comando::Rollback);
+            DesfazTransacao();
         } else {
-            Executa(Comando::Rollback);
+            DesfazTransacao();
             AvisaFalha(TituloGravacao, QString::fromUtf8("Falha ao gravar no servidor.\nAs alterações não foram gravadas."));
         }
         return false;

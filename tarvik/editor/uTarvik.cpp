@@ -328,6 +328,10 @@ void TfMain::AvisaFalha(const QString &titulo, const QString &texto) {
     plataforma::MostraMensagem(this, {texto, titulo, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
 }
 
+void TfMain::DesfazTransacao(Comando rollback) {
+    if (Executa(rollback) < 0) bd.Derruba();
+}
+
 QLineEdit *TfMain::EditDe(int32_t indice) const {
     return indice >= 0 && static_cast<size_t>(indice) < EditsCampo.size() ? EditsCampo[static_cast<size_t>(indice)]
                                                                           : nullptr;

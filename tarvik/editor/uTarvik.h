@@ -114,6 +114,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     int32_t Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos = {});
     bool SemConexao(const QString &titulo); // tells the operator when Status is not 0
     void AvisaFalha(const QString &titulo, const QString &texto);
+    void DesfazTransacao(Comando rollback = Comando::Rollback); // drops a connection that cannot even roll back
 
     // Shared by the vehicle and the profile lookup.
     void EsvaziaEdits();

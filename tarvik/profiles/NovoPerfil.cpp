@@ -53,7 +53,7 @@ bool TfMain::GravaNovoPerfil(const QString &nome) {
         }
     }
     if (Executa(Comando::CommitPerfil) < 0) {
-        Executa(Comando::Rollback);
+        DesfazTransacao();
         AvisaFalha(TituloPerfil, QString::fromUtf8("O servidor não confirmou a gravação.\nO perfil não foi gravado."));
         return false;
     }

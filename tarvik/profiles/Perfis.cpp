@@ -120,12 +120,12 @@ void TfMain::btnApagarPerfilClick() {
     Executa(Comando::BeginTranPerfil);
     for (Comando c : {Comando::ApagaPerfil, Comando::ApagaValoresDoId, Comando::ApagaControlesDoId}) {
         if (Executa(c, {*n}) < 0) {
-            Executa(Comando::RollbackPerfil);
+            DesfazTransacao(Comando::RollbackPerfil);
             return;
         }
     }
     if (Executa(Comando::Commit) < 0) {
-        Executa(Comando::RollbackPerfil);
+        DesfazTransacao(Comando::RollbackPerfil);
         AvisaFalha(titulo, QString::fromUtf8("O servidor não confirmou a exclusão.\nO perfil não foi excluído."));
         return;
     }

@@ -1,0 +1,146 @@
+// Faults against a PostgreSQL server of the test's own: the server stops,
+// the session dies in the middle of a transaction.
+#include "Apoio.h"
+#include "plataforma/Abas.h"
+#include "profiles/uGravaPerfil.h"
+#include "shell/uConexao.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+using namespace teste;
+
+namespace {
+
+QString Script(const char *nome) { return QString::fromStdString(Fonte(std::string("scripts/") + nome)); }
+
+void Roda(const QString &programa, const QStringList &args, QString *saida = nullptr) {
+    QProcess p;
+    p.start(programa, args);
+    QVERIFY2(p.waitForFinished(120000), qPrintable(programa));
+    QVERIFY2(p.exitCode() == 0, qPrintable(programa + ": " + p.readAllStandardError()));
+    if (saida) *saida = QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class FalhasTeste : public QObject {
+    Q_OBJECT
+    QString dir;
+    Banco banco;
+    std::unique_ptr<TfMain> w;
+
+    // The session that runs the n-th insert into tConfigCtrl ends itself there.
+    void MorreNaInsercao(int n) {
+        ExecutaCli(banco, "CREATE SEQUENCE contagem; CREATE FUNCTION morre() RETURNS trigger AS $$ BEGIN "
+                          "IF nextval('contagem') = " + std::to_string(n) + " THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                          "END IF; RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER morre BEFORE INSERT ON tConfigCtrl "
+                          "FOR EACH ROW EXECUTE FUNCTION morre();");
+    }
+    void MorreNoComando(const char *tabela) {
+        ExecutaCli(banco, std::string("CREATE FUNCTION morre() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                          "RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER morre BEFORE INSERT OR DELETE ON ") + tabela +
+                              " FOR EACH ROW EXECUTE FUNCTION morre();");
+    }
+    void Revive() { ExecutaCli(banco, "SET client_min_messages TO warning; DROP FUNCTION IF EXISTS morre() CASCADE"); }
+
+  private slots:
+    void initTestCase() {
+        DiretorioDeTrabalho();
+        dir = QString("/tmp/tarvik-falhas-%1").arg(QCoreApplication::applicationPid()); // reachable by the postgres user
+        QString exports;
+        Roda(Script("pg.sh"), {"start", dir}, &exports);
+        for (const auto &m : QRegularExpression("(TARVIK_PG_\\w+)=(\\S+)").globalMatch(exports))
+            qputenv(m.captured(1).toLocal8Bit(), m.captured(2).toLocal8Bit());
+        Roda(Script("pg-modelos.sh"), {});
+    }
+    void cleanupTestCase() { Roda(Script("pg.sh"), {"stop", dir}); }
+    void init() {
+        banco = NovoBanco(Conteudo::Demo, Sgbd::Postgresql);
+        w = AbreJanela(banco);
+    }
+    void cleanup() { w.reset(); }
+
+    void servidorParaEVolta() {
+        Consulta(*w, "100000");
+        Roda(Script("pg.sh"), {"parar", dir});
+        Consulta(*w, "100022"); // the statement fails: the connection is dropped
+        QCOMPARE(w->eVeiculo->text(), QString("100022"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->eMsg->text(), QString::fromUtf8("Problemas na Conexão com o Servidor. Status = -5"), 15000);
+        QCOMPARE(w->eMsg->palette().color(QPalette::Base), QColor(255, 0, 0));
+        Roda(Script("pg.sh"), {"retomar", dir});
+        QVERIFY(EsperaConexao(*w, 30000));
+        QTRY_VERIFY(w->eMsg->text().isEmpty());
+        QCOMPARE(w->EditsCampo.size(), size_t(68));
+        QCOMPARE(w->findChildren<QLineEdit *>("eCampo_14_1").size(), 1);
+        w->tConsultaTimer(); // the retry, without waiting 5 s
+        QCOMPARE(w->eNomeVeiculo->text(), QString("Carreta Randon 13"));
+    }
+
+    void conexaoMorreNoMeioDaGravacao() {
+        MorreNaInsercao(3);
+        Consulta(*w, "100000");
+        const auto antes = EstadoValores(banco);
+        Campo(*w, 14, 2)->setText("0");
+        Campo(*w, 15, 1)->setText("1");
+        Campo(*w, 16, 2)->setText("5");
+        Respostas r;
+        QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QVERIFY(r.mostradas[0].texto.contains(QString::fromUtf8("não foram gravadas")));
+        QCOMPARE(EstadoValores(banco), antes);
+        QCOMPARE(Campo(*w, 16, 2)->text(), QString("5"));
+        QVERIFY(EsperaConexao(*w));
+        QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QCOMPARE(Valor(banco, 100000, 16, 2, "P"), std::string("5"));
+        QCOMPARE(Valor(banco, 100000, 14, 2, "P"), std::string("0"));
+    }
+
+    void conexaoMorreAoGravarPerfil() {
+        MorreNoComando("tConfVeiculo");
+        Consulta(*w, "100000");
+        const auto antes = EstadoValores(banco);
+        AoAbrirDialogo([this] {
+            w->fGravaPerfil->Edit1->setText("Novo");
+            w->fGravaPerfil->Button1->click();
+        });
+        QTest::mouseClick(w->btnPerfil, Qt::LeftButton);
+        QCOMPARE(EstadoValores(banco), antes);
+        QCOMPARE(w->lblPerfil->text(), QString("0"));
+        Revive();
+        QVERIFY(EsperaConexao(*w));
+        AoAbrirDialogo([this] {
+            w->fGravaPerfil->Edit1->setText("Novo");
+            w->fGravaPerfil->Button1->click();
+        });
+        QTest::mouseClick(w->btnPerfil, Qt::LeftButton);
+        QCOMPARE(w->lblPerfil->text(), QString("-3"));
+        QCOMPARE(Linhas(banco, "select count(*) from tConfVeiculo where IdVeiculo = -3")[0][0], std::string("11"));
+    }
+
+    void conexaoMorreAoApagarPerfil() {
+        QTest::mouseClick(w->rbPerfil, Qt::LeftButton);
+        w->UpDown2->BotaoCima()->click();
+        QCOMPARE(w->lblPerfil->text(), QString("-1"));
+        MorreNoComando("tConfVeiculo");
+        const auto antes = EstadoValores(banco);
+        Respostas r;
+        QTest::mouseClick(w->btnApagarPerfil, Qt::LeftButton);
+        QCOMPARE(EstadoValores(banco), antes);
+        QCOMPARE(w->lblPerfil->text(), QString("-1"));
+        Revive();
+        QVERIFY(EsperaConexao(*w));
+        QTest::mouseClick(w->btnApagarPerfil, Qt::LeftButton);
+        QCOMPARE(Linhas(banco, "select count(*) from tPadrao where IdPadrao = -1")[0][0], std::string("0"));
+        QCOMPARE(Linhas(banco, "select count(*) from tConfVeiculo where IdVeiculo = -1")[0][0], std::string("0"));
+    }
+};
+
+QTEST_MAIN(FalhasTeste)
+#include "FalhasTeste.moc"
