@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (SQLite, PostgreSQL, the real window).
+# Builds everything and runs every test: the ordinary build on SQLite and
+# PostgreSQL with the real window (offscreen), the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the connection-thread
+# tests under ThreadSanitizer, and each fuzzer for a bounded time.
 # Installs missing Debian packages first; starts and always stops its own
-# PostgreSQL server.
+# PostgreSQL server. TARVIK_RAPIDO=1 runs only the ordinary build.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 cd "$raiz"
 
 ./scripts/install-deps.sh
-
-build=${TARVIK_BUILD:-$raiz/build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TARVIK_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
 
 pgdir=$(mktemp -d /tmp/tarvik-pg.XXXXXX)
 trap '"$raiz/scripts/pg.sh" stop "$pgdir"' EXIT
@@ -18,5 +17,40 @@ eval "$(./scripts/pg.sh start "$pgdir")"
 ./scripts/pg-modelos.sh
 
 export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure -j2 ${TARVIK_CTEST_ARGS:-}
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$raiz/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$raiz/tests/tsan.supp
+
+constroi() { # source dir, build dir, cmake arguments...
+  local fonte=$1 dir=$2
+  shift 2
+  cmake -S "$fonte" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+testa() { # build dir, ctest arguments...
+  local dir=$1
+  shift
+  (cd "$dir" && ctest --output-on-failure -j2 "$@")
+}
+
+echo "== ordinary build"
+constroi . "${TARVIK_BUILD:-$raiz/build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TARVIK_CMAKE_ARGS:-}
+if [ "${TARVIK_RAPIDO:-0}" = 1 ]; then
+  testa "${TARVIK_BUILD:-$raiz/build}" ${TARVIK_CTEST_ARGS:-}
+  exit 0
+fi
+testa "${TARVIK_BUILD:-$raiz/build}"
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+constroi . "$raiz/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTARVIK_ASAN=ON
+testa "$raiz/build-asan"
+
+echo "== ThreadSanitizer: connecting, loading the catalogue, reconnecting while the window works"
+constroi . "$raiz/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON
+testa "$raiz/build-tsan" -R "JanelaTeste|ConsultaTeste|FalhasTeste|LogTeste"
+
+echo "== fuzzers"
+constroi fuzz "$raiz/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DSEGUNDOS="${TARVIK_FUZZ_SEGUNDOS:-20}"
+testa "$raiz/build-fuzz"

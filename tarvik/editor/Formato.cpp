@@ -49,13 +49,15 @@ class Formatador {
     int LeNumero() {
         if (pos < fmt.size() && fmt[pos] == '*') {
             ++pos;
-            return static_cast<int>(Inteiro(Proximo()));
+            const int32_t v = Inteiro(Proximo());
+            if (v > 4096) Invalido(fmt);
+            return v < 0 ? -1 : static_cast<int>(v);
         }
         if (pos >= fmt.size() || fmt[pos] < '0' || fmt[pos] > '9') return -1;
         long n = 0;
         while (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9') {
             n = n * 10 + (fmt[pos++] - '0');
-            if (n > 100000) Invalido(fmt);
+            if (n > 4096) Invalido(fmt); // no rule needs wider fields
         }
         return static_cast<int>(n);
     }

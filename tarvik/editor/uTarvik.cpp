@@ -283,7 +283,10 @@ void TfMain::tConexaoTimer() {
         tentativaEmCurso = true;
         auto *thr = new ThrConexaoBD(this, &Conexao, ParaBanco(configuracao.TextoConexao),
                                      TextoComando(Comando::Catalogo, Dialeto::Tsql));
-        connect(thr, &QThread::finished, this, [this] { tentativaEmCurso = false; });
+        connect(thr, &QThread::finished, this, [this] {
+            LeStatus(Conexao); // pairs with the thread's last store: the record is ours again
+            tentativaEmCurso = false;
+        });
         connect(thr, &QThread::finished, thr, &QObject::deleteLater);
         thr->start();
     }

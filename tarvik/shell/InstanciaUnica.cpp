@@ -1,6 +1,5 @@
 #include "InstanciaUnica.h"
 
-#include "InteiroTexto.h"
 #include "uConfig.h"
 
 #include <QDir>
@@ -12,8 +11,6 @@
 
 namespace {
 
-constexpr int TamanhoMaximo = 64;
-
 QString NomeBase() {
     QString tela = QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY") + qgetenv("DISPLAY"));
     if (tela.isEmpty()) tela = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
@@ -24,20 +21,6 @@ QString NomeBase() {
 }
 
 } // namespace
-
-QByteArray MontaEntrega(const Entrega &e) {
-    return QByteArray::number(e.veiculo) + ' ' + QByteArray::number(e.aba) + '\n';
-}
-
-std::optional<Entrega> LeEntrega(const QByteArray &mensagem) {
-    if (mensagem.size() > TamanhoMaximo || !mensagem.endsWith('\n')) return std::nullopt;
-    const QList<QByteArray> partes = mensagem.chopped(1).split(' ');
-    if (partes.size() != 2) return std::nullopt;
-    auto veiculo = TextoParaInteiro(std::string_view(partes[0].constData(), static_cast<size_t>(partes[0].size())));
-    auto aba = TextoParaInteiro(std::string_view(partes[1].constData(), static_cast<size_t>(partes[1].size())));
-    if (!veiculo || !aba || *aba < 0 || *aba > 5) return std::nullopt;
-    return Entrega{*veiculo, *aba};
-}
 
 InstanciaUnica::InstanciaUnica(QObject *pai) : QObject(pai), nomeBase(NomeBase()) {}
 
@@ -59,8 +42,8 @@ void InstanciaUnica::Atende() {
     while (QLocalSocket *s = servidor->nextPendingConnection()) {
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QLocalSocket::readyRead, this, [this, s] {
-            if (!s->canReadLine() && s->bytesAvailable() <= TamanhoMaximo) return; // the rest is on its way
-            QByteArray recebido = s->readLine(TamanhoMaximo + 1);
+            if (!s->canReadLine() && s->bytesAvailable() <= TamanhoMaximoEntrega) return; // the rest is on its way
+            QByteArray recebido = s->readLine(TamanhoMaximoEntrega + 1);
             s->disconnectFromServer();
             if (auto e = LeEntrega(recebido)) emit Recebido(e->veiculo, e->aba);
         });

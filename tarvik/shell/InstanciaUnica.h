@@ -2,6 +2,8 @@
 // local socket carries a second start's vehicle and tab to the first.
 #pragma once
 
+#include "Entrega.h"
+
 #include <QByteArray>
 #include <QLockFile>
 #include <QObject>
@@ -9,15 +11,6 @@
 #include <optional>
 
 class QLocalServer;
-
-struct Entrega {
-    int32_t veiculo;
-    int32_t aba;
-};
-
-// The hand-off message, checked: exactly two integers, the tab 0 to 5.
-QByteArray MontaEntrega(const Entrega &e);
-std::optional<Entrega> LeEntrega(const QByteArray &mensagem);
 
 class InstanciaUnica : public QObject {
     Q_OBJECT

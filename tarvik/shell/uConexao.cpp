@@ -3,12 +3,39 @@
 #include "Cp1252.h"
 
 #include <cstring>
+#include <mutex>
 
 ThrConexaoBD::ThrConexaoBD(IJanelaConexao *j, TConexaoSql *conexao, std::string texto, std::string catalogo)
     : janela(j), FConexao(conexao), textoConexao(std::move(texto)), textoCatalogo(std::move(catalogo)) {}
 
+namespace {
+
+// The thread whose step waits to run on the main thread. The queued call
+// carries no data of its own: it finds the step here, through an atomic and
+// a std::mutex, so what either side wrote before is seen by the other (and a
+// race checker can tell, although Qt's own queue is invisible to it).
+std::atomic<ThrConexaoBD *> emPassagem{nullptr};
+std::mutex umaPassagemPorVez; // held by connection threads only
+
+} // namespace
+
+void ThrConexaoBD::ExecutaPassoPendente() {
+    ThrConexaoBD *t = emPassagem.load(std::memory_order_acquire);
+    std::lock_guard<std::mutex> lado(t->passagem);
+    (*t->passoAtual)();
+    t->feito = true;
+    t->terminou.notify_one();
+}
+
+// Runs a step on the main thread and waits until it has run.
 void ThrConexaoBD::Sincroniza(const std::function<void()> &passo) {
-    QMetaObject::invokeMethod(janela->ObjetoPrincipal(), passo, Qt::BlockingQueuedConnection);
+    std::lock_guard<std::mutex> vez(umaPassagemPorVez);
+    std::unique_lock<std::mutex> trava(passagem);
+    passoAtual = &passo;
+    feito = false;
+    emPassagem.store(this, std::memory_order_release);
+    QMetaObject::invokeMethod(janela->ObjetoPrincipal(), [] { ExecutaPassoPendente(); }, Qt::QueuedConnection);
+    terminou.wait(trava, [this] { return feito; });
 }
 
 void ThrConexaoBD::run() {

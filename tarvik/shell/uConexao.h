@@ -8,6 +8,8 @@
 
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 // Status is shared by the two threads: read with acquire, written with
@@ -39,6 +41,7 @@ class ThrConexaoBD : public QThread {
     void run() override;
 
   private:
+    static void ExecutaPassoPendente();
     void Sincroniza(const std::function<void()> &passo);
     void LeCatalogo();
     TLista *LeEntrada();
@@ -50,4 +53,8 @@ class ThrConexaoBD : public QThread {
     int32_t FResultado = -1;
     int32_t FAba = -1;
     TLista *FAtual = nullptr;
+    std::mutex passagem;
+    std::condition_variable terminou;
+    const std::function<void()> *passoAtual = nullptr;
+    bool feito = false;
 };

@@ -43,7 +43,7 @@ class JanelaTeste : public QObject {
         QTRY_COMPARE(LeStatus(w->Conexao), -5);
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
         // The supervisor keeps trying, about once a second, and the red line stays.
-        QTRY_VERIFY_WITH_TIMEOUT(w->TentativaEmCurso(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->TentativaEmCurso(), 20000);
         QCOMPARE(w->eMsg->palette().color(QPalette::Base), QColor(255, 0, 0));
         // A lookup before the catalogue exists does nothing and is not retried.
         w->eVeiculo->setText("100000");
