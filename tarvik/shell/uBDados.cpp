@@ -5,7 +5,16 @@
 
 #include <vector>
 
-int32_t TBDados::Executa(const std::string &sql) { return ExecSQL(&c, sql.c_str()); }
+namespace {
+uint64_t comandos = 0;
+}
+
+int32_t TBDados::Executa(const std::string &sql) {
+    ++comandos;
+    return ExecSQL(&c, sql.c_str());
+}
+
+uint64_t TBDados::ComandosEnviados() { return comandos; }
 
 bool TBDados::Proxima() { return Fetch(&c) > 0; }
 

@@ -22,6 +22,7 @@ class TBDados {
     void Derruba();
     std::string NomeSgbd();
     bool Livre() const; // Status 0: the main thread may use the record
+    static uint64_t ComandosEnviados(); // statements sent by the main thread so far, for measuring
 
   private:
     TConexaoSql &c;

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks on SQLite and on a throw-away PostgreSQL.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+cd "$raiz"
+./scripts/install-deps.sh
+build=${TARVIK_BUILD:-$raiz/build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_leitura_dbvia bench_consulta_gravacao
+pgdir=$(mktemp -d /tmp/tarvik-pg.XXXXXX)
+trap '"$raiz/scripts/pg.sh" stop "$pgdir"' EXIT
+eval "$(./scripts/pg.sh start "$pgdir")"
+./scripts/pg-modelos.sh
+"$build/bench/bench_leitura_dbvia"
+"$build/bench/bench_consulta_gravacao"
