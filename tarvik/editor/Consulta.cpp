@@ -1,6 +1,7 @@
 // The vehicle lookup, its triggers, and the value loader that the profile
 // lookup shares.
 #include "plataforma/Abas.h"
+#include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
 #include "shell/InteiroTexto.h"
 #include "shell/UScanf.h"
@@ -16,21 +17,17 @@
 
 namespace {
 
-constexpr int IntervaloRepeticao = 5000;
 constexpr int IntervaloDigitacao = 1000;
 constexpr int32_t MaiorVeiculo = 9999999;
 const QColor clWindow(255, 255, 255);
 const QColor clGray(128, 128, 128);
 
-void Pinta(QLineEdit *e, const QColor &cor) {
-    QPalette p = e->palette();
-    for (auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(grupo, QPalette::Base, cor);
-    e->setPalette(p);
-}
-
 } // namespace
 
-void TfMain::tConsultaTimer() {
+// The first steps that both lookups share: stop both timers, empty the
+// header; then go on only with a catalogue and a free connection (else
+// retry with the given timer).
+bool TfMain::IniciaConsulta(QTimer *repeticao) {
     tConsultaPerfil->stop();
     tConsulta->stop();
     lMsg->hide();
@@ -38,30 +35,40 @@ void TfMain::tConsultaTimer() {
     eRastreador->clear();
     eVersao->clear();
     IndiceCampo = 0;
-    if (ListaCampos() == nullptr) return;
+    if (ListaCampos() == nullptr) return false;
     if (!bd.Livre()) {
-        tConsulta->setInterval(IntervaloRepeticao);
-        tConsulta->start();
-        return;
+        repeticao->setInterval(IntervaloRepeticao);
+        repeticao->start();
+        return false;
     }
+    return true;
+}
+
+// The lookup number: the text as a number, else the start number of the
+// direction; nothing when "=" has no number.
+std::optional<int32_t> NumeroDaConsulta(const QString &texto, const QString &sentido, int32_t seMaior,
+                                        int32_t seMenor) {
+    if (auto n = TextoParaInteiro(texto)) return n;
+    if (sentido == ">") return seMaior;
+    if (sentido == "<") return seMenor;
+    return std::nullopt;
+}
+
+void TfMain::tConsultaTimer() {
+    if (!IniciaConsulta(tConsulta)) return;
     veiculoMostrado.reset();
     EsvaziaEdits();
     PodeEditar = false;
     tcDadosChange();
 
     const QString digitado = eVeiculo->text();
-    int32_t numero = 0;
-    if (auto n = TextoParaInteiro(digitado)) {
-        numero = *n;
-    } else if (Sentido == ">") {
-        numero = 0;
-    } else if (Sentido == "<") {
-        numero = MaiorVeiculo;
-    } else {
+    const std::optional<int32_t> lido = NumeroDaConsulta(digitado, Sentido, 0, MaiorVeiculo);
+    if (!lido) {
         plataforma::Bipe();
         eVeiculo->clear();
         return;
     }
+    int32_t numero = *lido;
     eVeiculo->clear();
     const Trecho ordem{Sentido == "<" ? "desc" : ""};
     if (Executa(Comando::Veiculo, {Trecho{Sentido.toStdString()}, numero, ordem}) <= 0) {
@@ -145,7 +152,7 @@ bool TfMain::CarregaValores(Comando comando, int32_t id, std::optional<int32_t> 
 void TfMain::AplicaRegraDeCampo(QLineEdit *edit, int32_t modelo, int32_t secao, int32_t token) {
     const bool fixo = modelo != 454 && ((secao == 18 && (token == 4 || token == 5)) || secao == 25);
     edit->setEnabled(!fixo);
-    Pinta(edit, fixo ? clGray : clWindow);
+    plataforma::PintaFundo(edit, fixo ? clGray : clWindow);
 }
 
 bool TfMain::eVeiculoKeyPress(QChar &tecla) {

@@ -1,6 +1,7 @@
 #include "uTarvik.h"
 
 #include "plataforma/Abas.h"
+#include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
 #include "plataforma/RelatorioErro.h"
 #include "profiles/uGravaPerfil.h"
@@ -19,32 +20,16 @@
 #include <QRadioButton>
 #include <QTimer>
 
+using plataforma::Cria;
+using plataforma::CriaBotao;
+using plataforma::Negrito;
+using plataforma::PintaFundo;
+
 namespace {
 
 const QColor clMenu(240, 240, 240);
 const QColor clRed(255, 0, 0);
 const QColor clYellow(255, 255, 0);
-
-QFont Negrito(QFont f) {
-    f.setBold(true);
-    return f;
-}
-
-void DefineFundo(QWidget *w, const QColor &cor) {
-    QPalette p = w->palette();
-    for (auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(grupo, QPalette::Base, cor);
-        p.setColor(grupo, QPalette::Window, cor);
-    }
-    w->setPalette(p);
-}
-
-template <typename W> W *Cria(QWidget *pai, const char *nome, QRect geometria) {
-    W *w = new W(pai);
-    w->setObjectName(nome);
-    w->setGeometry(geometria);
-    return w;
-}
 
 QLineEdit *CriaEdit(QWidget *pai, const char *nome, QRect g, bool somenteLeitura) {
     QLineEdit *e = Cria<QLineEdit>(pai, nome, g);
@@ -61,14 +46,6 @@ QLabel *CriaRotulo(QWidget *pai, const char *nome, QRect g, const QString &texto
     l->setText(texto);
     l->setFont(Negrito(l->font()));
     return l;
-}
-
-QPushButton *CriaBotao(QWidget *pai, const char *nome, QRect g, const QString &texto) {
-    QPushButton *b = Cria<QPushButton>(pai, nome, g);
-    b->setText(texto);
-    b->setFont(Negrito(b->font()));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QString Utf8(const char *s) { return QString::fromUtf8(s); }
@@ -104,7 +81,7 @@ void TfMain::CriaControles() {
     CriaAbas();
     eMsg = CriaEdit(this, "eMsg", {8, 504, 761, 21}, true);
     eMsg->setText("eMsg");
-    DefineFundo(eMsg, clMenu);
+    PintaFundo(eMsg, clMenu);
     btnApagarPerfil = CriaBotao(this, "btnApagarPerfil", {328, 43, 105, 20}, "Apagar Perfil");
     btnApagarPerfil->setEnabled(false);
     btnApagarPerfil->raise();
@@ -164,7 +141,7 @@ void TfMain::CriaCabecalho() {
     gbMsg->setTitle(" MENSAGEM ");
     gbMsg->setFont(Negrito(gbMsg->font()));
     gbMsg->setAutoFillBackground(true);
-    DefineFundo(gbMsg, clRed);
+    PintaFundo(gbMsg, clRed);
     gbMsg->hide();
     mMsg = Cria<QPlainTextEdit>(gbMsg, "mMsg", {2, 15, 325, 56});
     QFont regular = mMsg->font();
@@ -276,7 +253,7 @@ void TfMain::tConexaoTimer() {
     if (!tentativaEmCurso && Conexao.hEnv == nullptr) {
         setCursor(Qt::BusyCursor);
         if (eMsg->palette().color(QPalette::Base) != clRed) {
-            DefineFundo(eMsg, clYellow);
+            PintaFundo(eMsg, clYellow);
             eMsg->setText("Esperando resposta do Servidor");
         }
         dialeto.reset();
@@ -294,10 +271,10 @@ void TfMain::tConexaoTimer() {
 }
 
 void TfMain::MostraStatus(int32_t resultado) {
-    DefineFundo(eMsg, clMenu);
+    PintaFundo(eMsg, clMenu);
     unsetCursor();
     if (resultado != 0) {
-        DefineFundo(eMsg, clRed);
+        PintaFundo(eMsg, clRed);
         eMsg->setText(Utf8("Problemas na Conexão com o Servidor. Status = ") + QString::number(resultado));
     } else {
         eMsg->clear();

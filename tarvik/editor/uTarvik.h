@@ -117,6 +117,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     void DesfazTransacao(Comando rollback = Comando::Rollback); // drops a connection that cannot even roll back
 
     // Shared by the vehicle and the profile lookup.
+    bool IniciaConsulta(QTimer *repeticao);
     void EsvaziaEdits();
     void EsvaziaValoresLidos();
     bool CarregaValores(Comando comando, int32_t id, std::optional<int32_t> modeloComRegra);
@@ -137,6 +138,12 @@ class TfMain : public QWidget, public IJanelaConexao {
     std::optional<int32_t> veiculoMostrado;
     bool perfilCarregado = false; // the last profile lookup loaded a profile's values
 };
+
+// The number a lookup starts from.
+std::optional<int32_t> NumeroDaConsulta(const QString &texto, const QString &sentido, int32_t seMaior,
+                                        int32_t seMenor);
+
+constexpr int IntervaloRepeticao = 5000; // ms before a failed or postponed lookup runs again
 
 // The date and time of a save: the locale's short date, one space, the
 // time with hours, minutes and seconds.

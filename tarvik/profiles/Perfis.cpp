@@ -12,7 +12,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int IntervaloRepeticao = 5000;
 constexpr int32_t MenorPerfil = -9999999;
 } // namespace
 
@@ -55,34 +54,17 @@ std::optional<LinhaPerfil> TfMain::BuscaPerfil(const QString &sentido, int32_t n
 
 void TfMain::tConsultaPerfilTimer() {
     perfilCarregado = false;
-    tConsultaPerfil->stop();
-    tConsulta->stop();
-    lMsg->hide();
-    eNomeVeiculo->clear();
-    eRastreador->clear();
-    eVersao->clear();
-    IndiceCampo = 0;
-    if (ListaCampos() == nullptr) return;
-    if (!bd.Livre()) {
-        tConsultaPerfil->setInterval(IntervaloRepeticao);
-        tConsultaPerfil->start();
-        return;
-    }
+    if (!IniciaConsulta(tConsultaPerfil)) return;
     EsvaziaEdits();
     PodeEditar = true;
     tcDadosChange();
     const QString anterior = lblPerfil->text();
-    int32_t n = 0;
-    if (auto v = TextoParaInteiro(anterior)) {
-        n = *v;
-    } else if (Sentido == "<") {
-        n = 0;
-    } else if (Sentido == ">") {
-        n = MenorPerfil;
-    } else {
+    const std::optional<int32_t> lido = NumeroDaConsulta(anterior, Sentido, MenorPerfil, 0);
+    if (!lido) {
         plataforma::Bipe();
         return;
     }
+    const int32_t n = *lido;
     ePerfil->clear();
     lblPerfil->clear();
     bool falhou = false;

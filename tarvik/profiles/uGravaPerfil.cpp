@@ -1,19 +1,15 @@
 #include "uGravaPerfil.h"
 
+#include "plataforma/Controles.h"
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QFont Negrito(QFont f) {
-    f.setBold(true);
-    return f;
-}
-
-} // namespace
+using plataforma::Cria;
+using plataforma::Negrito;
 
 TfGravaPerfil::TfGravaPerfil(QWidget *pai) : QDialog(pai) {
     setObjectName("fGravaPerfil");
@@ -21,26 +17,13 @@ TfGravaPerfil::TfGravaPerfil(QWidget *pai) : QDialog(pai) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     resize(433, 105); // client area of an outer size of 441 x 132
-    Button1 = new QPushButton(QString::fromUtf8("&Gravar Perfil"), this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(304, 24, 113, 25);
-    Button2 = new QPushButton("&Cancelar", this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(304, 56, 113, 25);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(8, 0, 289, 81);
-    Label1 = new QLabel("Nome do Perfil", GroupBox1);
-    Label1->setObjectName("Label1");
-    Label1->setGeometry(12, 36, 84, 13);
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(112, 32, 169, 21);
-    for (QWidget *w : std::initializer_list<QWidget *>{Button1, Button2, Label1, Edit1}) w->setFont(Negrito(w->font()));
-    for (QPushButton *b : {Button1, Button2}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    Button1 = plataforma::CriaBotao(this, "Button1", {304, 24, 113, 25}, "&Gravar Perfil");
+    Button2 = plataforma::CriaBotao(this, "Button2", {304, 56, 113, 25}, "&Cancelar");
+    GroupBox1 = Cria<QGroupBox>(this, "GroupBox1", {8, 0, 289, 81});
+    Label1 = Cria<QLabel>(GroupBox1, "Label1", {12, 36, 84, 13});
+    Label1->setText("Nome do Perfil");
+    Edit1 = Cria<QLineEdit>(GroupBox1, "Edit1", {112, 32, 169, 21});
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, Edit1}) w->setFont(Negrito(w->font()));
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Edit1);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);

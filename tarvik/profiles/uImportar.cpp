@@ -1,6 +1,9 @@
 #include "uImportar.h"
 
+#include "plataforma/Controles.h"
 #include "shell/InteiroTexto.h"
+
+using plataforma::Cria;
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,30 +20,19 @@ TfImportar::TfImportar(QWidget *pai) : QDialog(pai) {
     QFont negrito = font();
     negrito.setBold(true);
     setFont(negrito);
-    lblPerfil = new QLabel("-1", this);
-    lblPerfil->setObjectName("lblPerfil");
-    lblPerfil->setGeometry(304, 8, 12, 13);
+    lblPerfil = Cria<QLabel>(this, "lblPerfil", {304, 8, 12, 13});
+    lblPerfil->setText("-1");
     lblPerfil->hide();
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(8, 8, 281, 81);
-    Label1 = new QLabel("Perfil", GroupBox1);
-    Label1->setObjectName("Label1");
-    Label1->setGeometry(8, 40, 30, 13);
-    ePerfil = new QLineEdit(GroupBox1);
-    ePerfil->setObjectName("ePerfil");
-    ePerfil->setGeometry(48, 36, 193, 21);
+    GroupBox1 = Cria<QGroupBox>(this, "GroupBox1", {8, 8, 281, 81});
+    Label1 = Cria<QLabel>(GroupBox1, "Label1", {8, 40, 30, 13});
+    Label1->setText("Perfil");
+    ePerfil = Cria<QLineEdit>(GroupBox1, "ePerfil", {48, 36, 193, 21});
     ePerfil->setReadOnly(true);
     UpDown1 = new TSetas(GroupBox1, 0, 100);
     UpDown1->setObjectName("UpDown1");
     UpDown1->setGeometry(240, 36, 17, 21);
-    Button1 = new QPushButton("&Confirmar", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(296, 32, 105, 25);
-    Button2 = new QPushButton("&Sair", this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(296, 64, 105, 25);
-    for (QPushButton *b : {Button1, Button2}) b->setAutoDefault(false);
+    Button1 = plataforma::CriaBotao(this, "Button1", {296, 32, 105, 25}, "&Confirmar", false);
+    Button2 = plataforma::CriaBotao(this, "Button2", {296, 64, 105, 25}, "&Sair", false);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(UpDown1, &TSetas::Clicado, this, &TfImportar::UpDown1Click);

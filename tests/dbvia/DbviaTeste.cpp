@@ -16,13 +16,6 @@ using namespace teste;
 
 namespace {
 
-std::string LeArquivo(const std::string &caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 // Each test runs in a directory of its own, where the log lands.
 class DbviaTeste : public ::testing::Test {
   protected:

@@ -16,14 +16,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using teste::LeArquivo;
 
-std::string LeArquivo(const std::string &caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+namespace {
 
 class LogTeste : public ::testing::Test {
   protected:

@@ -1,0 +1,42 @@
+// Creating a control at its pixel place, with its object name.
+#pragma once
+
+#include <QPushButton>
+#include <QRect>
+#include <QWidget>
+
+namespace plataforma {
+
+inline QFont Negrito(QFont f) {
+    f.setBold(true);
+    return f;
+}
+
+template <typename W> W *Cria(QWidget *pai, const char *nome, QRect geometria) {
+    W *w = new W(pai);
+    w->setObjectName(nome);
+    w->setGeometry(geometria);
+    return w;
+}
+
+// The background of an edit, memo or box, in every state of the control.
+inline void PintaFundo(QWidget *w, const QColor &cor) {
+    QPalette p = w->palette();
+    for (auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(grupo, QPalette::Base, cor);
+        p.setColor(grupo, QPalette::Window, cor);
+    }
+    w->setPalette(p);
+}
+
+// A button that never acts on Enter by itself.
+inline QPushButton *CriaBotao(QWidget *pai, const char *nome, QRect g, const QString &texto, bool negrito = true) {
+    QPushButton *b = Cria<QPushButton>(pai, nome, g);
+    b->setText(texto);
+    if (negrito) b->setFont(Negrito(b->font()));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+} // namespace plataforma
