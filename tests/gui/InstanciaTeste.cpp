@@ -1,5 +1,7 @@
 // Two processes: a second start hands its vehicle and tab to the first.
 #include "Banco.h"
+#include "Apoio.h"
+#include "editor/Inicio.h"
 #include "shell/InstanciaUnica.h"
 
 #include <QProcess>
@@ -56,6 +58,29 @@ class InstanciaTeste : public QObject {
         QCOMPARE(ruim->state(), QProcess::Running);
         ruim->kill();
         ruim->waitForFinished(5000);
+    }
+
+    void caixaDeUsoComOTextoExato() {
+        teste::Respostas r;
+        ParametrosIniciais p;
+        QVERIFY(!ParametrosValidos({"100000", "19"}, p));
+        QVERIFY(ParametrosValidos({"100000", "25"}, p));
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QCOMPARE(r.mostradas[0].titulo, QString("Configurador dos Rastreadores Orvel"));
+        QCOMPARE(r.mostradas[0].icone, QMessageBox::Warning);
+        QVERIFY(r.mostradas[0].texto.startsWith(QString::fromUtf8("Erro nos Parametros da Aplicação.\n\nUse       : Tarvik [Veiculo] [Seção]\n")));
+        QVERIFY(r.mostradas[0].texto.endsWith("Exemplo 3 : Tarvik 100000 16"));
+    }
+
+    void semTelaDizIssoClaramente() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
+        p.setProcessEnvironment(env);
+        p.start(TARVIK_BINARIO, {});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QString::fromUtf8("precisa de uma tela gráfica")));
     }
 
     void mensagemForaDaRegraEIgnorada() {

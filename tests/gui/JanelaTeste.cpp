@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -193,6 +194,32 @@ class JanelaTeste : public QObject {
         QCOMPARE(w->eVeiculo->text(), QString("1234567"));
         QTest::keyClicks(w->eVeiculo, "a-");
         QCOMPARE(w->eVeiculo->text(), QString("1234567"));
+    }
+
+    void catalogoGrandeCabeInteiro() {
+        // 35 entries in section 14 (the box scrolls past row 28), 120 in all (more than 101 slots).
+        Banco b = NovoBanco(Conteudo::Demo);
+        std::string sql;
+        for (int t = 19; t <= 35; ++t)
+            sql += "insert into tVeiculoConfig (Secao, Token, Descricao) values (14, " + std::to_string(t) + ", 'Extra " +
+                   std::to_string(t) + "');";
+        for (int t = 13; t <= 47; ++t)
+            sql += "insert into tVeiculoConfig (Secao, Token, Descricao) values (25, " + std::to_string(t) + ", 'Mais " +
+                   std::to_string(t) + "');";
+        ExecutaCli(b, sql);
+        auto w = AbreJanela(b);
+        QCOMPARE(w->EditsCampo.size(), size_t(120));
+        QLineEdit *ultimo = Campo(*w, 14, 35);
+        QCOMPARE(ultimo->y(), (35 - 15) * 20 + 10 - 2);
+        QVERIFY(ultimo->parentWidget()->height() >= ultimo->geometry().bottom());
+        auto *rolagem = w->GruposSecao[0]->findChild<QScrollArea *>();
+        QCOMPARE(rolagem->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(w->GruposSecao[1]->findChild<QScrollArea *>()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        Consulta(*w, "100060");
+        QCOMPARE(Campo(*w, 25, 4)->text(), QString("10.0.0.1"));
+        Campo(*w, 25, 47)->setText("7");
+        QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
+        QCOMPARE(Valor(b, 100060, 25, 47, "P"), std::string("7"));
     }
 
     void erroDeConversaoVaiParaORelatorio() {
