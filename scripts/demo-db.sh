@@ -22,7 +22,9 @@ fi
 if odbcinst -q -s -n dbCentral >/dev/null 2>&1; then
   exit 0
 fi
-ini=${ODBCINI:-$HOME/.odbc.ini}
+# The user's data source file, as the driver manager itself names it.
+ini=$(odbcinst -j | sed -n 's/^USER DATA SOURCES\.*: *//p')
+ini=${ini:-$HOME/.odbc.ini}
 {
   echo ""
   echo "[dbCentral]"
