@@ -31,5 +31,6 @@ grep -q "Servername=producao" "$ODBCINI" || falha "um dbCentral existente foi al
 
 # The default connection text reaches the demo database through the data source.
 printf '[dbCentral]\nDriver=SQLite3\nDatabase=%s\n' "$banco" >"$ODBCINI"
-echo "select count(*) from tVeiculo" | isql -b -v dbCentral ruruz ruruz | grep -q 22 || falha "dbCentral não responde"
+resposta=$(echo "select count(*) from tVeiculo" | isql -b -v dbCentral ruruz ruruz)
+grep -q 22 <<<"$resposta" || falha "dbCentral não responde: $resposta"
 echo "ok"
