@@ -16,11 +16,18 @@ como_pg() {
   fi
 }
 
+# A port on which nothing answers on 127.0.0.1.
 porta_livre() {
-  python3 - <<'PY'
-import socket
-s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()
-PY
+  local p
+  for _ in $(seq 1 200); do
+    p=$((20000 + RANDOM % 40000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+      echo "$p"
+      return
+    fi
+  done
+  echo "nenhuma porta livre encontrada" >&2
+  return 1
 }
 
 inicia() {
