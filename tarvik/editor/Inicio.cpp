@@ -1,12 +1,12 @@
 #include "Inicio.h"
 
+#include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
 #include "shell/Configuracao.h"
 #include "shell/InstanciaUnica.h"
 #include "uTarvik.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <cstdio>
 #include <unistd.h>
 
@@ -15,11 +15,6 @@ namespace {
 bool HaTela() {
     return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty() ||
            !qgetenv("QT_QPA_PLATFORM").isEmpty();
-}
-
-void Centraliza(QWidget *janela) {
-    const QRect tela = janela->screen()->availableGeometry();
-    janela->move(tela.center() - janela->rect().center());
 }
 
 } // namespace
@@ -57,7 +52,7 @@ int ExecutaTarvik(int argc, char **argv) {
         fMain->activateWindow();
         fMain->RecebeParametros(veiculo, aba);
     });
-    Centraliza(fMain);
+    plataforma::CentraNaTela(fMain);
     fMain->show();
     const int codigo = app.exec();
     if (fMain->TentativaEmCurso()) {

@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 namespace plataforma {
@@ -27,6 +28,11 @@ inline void PintaFundo(QWidget *w, const QColor &cor) {
         p.setColor(grupo, QPalette::Window, cor);
     }
     w->setPalette(p);
+}
+
+// Centres a window on the screen it is on.
+inline void CentraNaTela(QWidget *janela) {
+    if (QScreen *tela = janela->screen()) janela->move(tela->availableGeometry().center() - janela->rect().center());
 }
 
 // A button that never acts on Enter by itself.

@@ -63,3 +63,8 @@ void TfGravaPerfil::keyPressEvent(QKeyEvent *evento) {
     if (evento->key() == Qt::Key_Escape || evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) return;
     QDialog::keyPressEvent(evento);
 }
+
+void TfGravaPerfil::showEvent(QShowEvent *evento) {
+    plataforma::CentraNaTela(this);
+    QDialog::showEvent(evento);
+}

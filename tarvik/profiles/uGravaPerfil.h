@@ -25,4 +25,5 @@ class TfGravaPerfil : public QDialog {
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     bool event(QEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
+    void showEvent(QShowEvent *evento) override; // centred on the screen
 };

@@ -57,3 +57,8 @@ void TfImportar::keyPressEvent(QKeyEvent *evento) {
     if (evento->key() == Qt::Key_Escape || evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) return;
     QDialog::keyPressEvent(evento);
 }
+
+void TfImportar::showEvent(QShowEvent *evento) {
+    plataforma::CentraNaTela(this);
+    QDialog::showEvent(evento);
+}

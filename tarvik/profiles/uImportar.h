@@ -35,4 +35,5 @@ class TfImportar : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent *evento) override;
+    void showEvent(QShowEvent *evento) override; // centred on the screen
 };
