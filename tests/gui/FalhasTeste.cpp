@@ -52,7 +52,10 @@ class FalhasTeste : public QObject {
   private slots:
     void initTestCase() {
         DiretorioDeTrabalho();
-        dir = QString("/tmp/tarvik-falhas-%1").arg(QCoreApplication::applicationPid()); // reachable by the postgres user
+        // Directly under /tmp, so that the postgres user can reach it once pg.sh hands it over.
+        char modelo[] = "/tmp/tarvik-falhas.XXXXXX";
+        QVERIFY(mkdtemp(modelo) != nullptr);
+        dir = modelo;
         QString exports;
         Roda(Script("pg.sh"), {"start", dir}, &exports);
         for (const auto &m : QRegularExpression("(TARVIK_PG_\\w+)=(\\S+)").globalMatch(exports))
