@@ -11,7 +11,7 @@
 using plataforma::Cria;
 using plataforma::Negrito;
 
-TfGravaPerfil::TfGravaPerfil(QWidget *pai) : QDialog(pai) {
+TfGravaPerfil::TfGravaPerfil(QWidget *pai) : TDialogo(pai) {
     setObjectName("fGravaPerfil");
     setWindowTitle(QString::fromUtf8("Salvar Configuração como um Perfil."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -58,13 +58,3 @@ bool TfGravaPerfil::event(QEvent *evento) {
     return QDialog::event(evento);
 }
 
-// Enter and Escape act only in the name field.
-void TfGravaPerfil::keyPressEvent(QKeyEvent *evento) {
-    if (evento->key() == Qt::Key_Escape || evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) return;
-    QDialog::keyPressEvent(evento);
-}
-
-void TfGravaPerfil::showEvent(QShowEvent *evento) {
-    plataforma::CentraNaTela(this);
-    QDialog::showEvent(evento);
-}

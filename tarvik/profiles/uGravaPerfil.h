@@ -1,14 +1,14 @@
 // TfGravaPerfil: asks for the name of a new profile.
 #pragma once
 
-#include <QDialog>
+#include "plataforma/Dialogo.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfGravaPerfil : public QDialog {
+class TfGravaPerfil : public TDialogo {
     Q_OBJECT
   public:
     explicit TfGravaPerfil(QWidget *pai);
@@ -24,6 +24,4 @@ class TfGravaPerfil : public QDialog {
   protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     bool event(QEvent *evento) override;
-    void keyPressEvent(QKeyEvent *evento) override;
-    void showEvent(QShowEvent *evento) override; // centred on the screen
 };

@@ -11,7 +11,7 @@ using plataforma::Cria;
 #include <QLineEdit>
 #include <QPushButton>
 
-TfImportar::TfImportar(QWidget *pai) : QDialog(pai) {
+TfImportar::TfImportar(QWidget *pai) : TDialogo(pai) {
     setObjectName("fImportar");
     setWindowTitle("Importar Perfil");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -52,13 +52,3 @@ void TfImportar::UpDown1Click(TSetas::Botao botao) {
     }
 }
 
-// Enter and Escape have no meaning of their own here.
-void TfImportar::keyPressEvent(QKeyEvent *evento) {
-    if (evento->key() == Qt::Key_Escape || evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) return;
-    QDialog::keyPressEvent(evento);
-}
-
-void TfImportar::showEvent(QShowEvent *evento) {
-    plataforma::CentraNaTela(this);
-    QDialog::showEvent(evento);
-}

@@ -3,7 +3,7 @@
 
 #include "plataforma/Setas.h"
 
-#include <QDialog>
+#include "plataforma/Dialogo.h"
 #include <functional>
 #include <optional>
 
@@ -17,7 +17,7 @@ struct LinhaPerfil {
     QString nome;
 };
 
-class TfImportar : public QDialog {
+class TfImportar : public TDialogo {
     Q_OBJECT
   public:
     explicit TfImportar(QWidget *pai);
@@ -32,8 +32,4 @@ class TfImportar : public QDialog {
     std::function<std::optional<LinhaPerfil>(const QString &sentido, int32_t numero, bool &falhou)> BuscaPerfil;
 
     void UpDown1Click(TSetas::Botao botao);
-
-  protected:
-    void keyPressEvent(QKeyEvent *evento) override;
-    void showEvent(QShowEvent *evento) override; // centred on the screen
 };
