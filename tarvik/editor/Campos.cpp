@@ -66,16 +66,20 @@ void TfMain::CriaCampo(int32_t aba, TLista *entrada) {
     entrada->Aba = aba;
     const int topo = L <= LinhasPorColuna ? (L - 1) * 20 + 10 : (L - 15) * 20 + 10;
     rotulo->move(L <= LinhasPorColuna ? 5 : 360, topo);
+    rotulo->setTextFormat(Qt::PlainText); // catalogue texts are data, never markup
     rotulo->setText(entrada->Descricao);
     rotulo->adjustSize();
     rotulo->show();
 
+    // Slot k belongs to entry k, whatever else runs meanwhile: the slot is
+    // where the list has got to, never the index that lookups and saves share.
+    const int32_t slot = static_cast<int32_t>(EditsCampo.size());
     const int32_t R = rotulo->x() + rotulo->width() + 5;
     if (R > MaxLargura) {
         MaxLargura = R;
         // Earlier edits of the same column move to the new edge.
         const int32_t anteriores = L >= 16 ? L - 15 : (L >= 2 && L <= LinhasPorColuna ? L - 1 : 0);
-        for (int32_t i = IndiceCampo - anteriores; i < IndiceCampo; ++i)
+        for (int32_t i = slot - anteriores; i < slot; ++i)
             if (QLineEdit *e = EditDe(i)) e->move(MaxLargura, e->y());
     }
     auto *edit = new QLineEdit(pagina);
@@ -83,10 +87,8 @@ void TfMain::CriaCampo(int32_t aba, TLista *entrada) {
     edit->setGeometry(MaxLargura, topo - 2, 80, 21);
     edit->show();
     connect(edit, &QLineEdit::textChanged, this, [this] { plataforma::Protegido(this, [this] { CampoAlterado(); }); });
-    if (static_cast<size_t>(IndiceCampo) >= EditsCampo.size()) EditsCampo.resize(static_cast<size_t>(IndiceCampo) + 1);
-    EditsCampo[static_cast<size_t>(IndiceCampo)] = edit;
+    EditsCampo.push_back(edit);
     CabeNaPagina(pagina, edit);
-    IndiceCampo = IndiceCampo + 1;
 }
 
 void TfMain::CriaLegendas() {
@@ -98,6 +100,7 @@ void TfMain::CriaLegendas() {
         auto *legenda = new QLabel(Pagina(grupo));
         legenda->setObjectName("lLegenda" + Sufixo(e));
         legenda->move(edit->x() + edit->width() + 5, edit->y() + 2);
+        legenda->setTextFormat(Qt::PlainText);
         QString texto = e->Sufixo;
         if (e->Tipo == "b") texto = "[0..1]";
         if (!e->Faixa.isEmpty()) texto = "[" + e->Faixa + "]";
@@ -109,6 +112,7 @@ void TfMain::CriaLegendas() {
 
 void TfMain::CampoAlterado() {
     if (rbPerfil->isChecked() && ePerfil->text().isEmpty()) return;
+    if (!DonoMostrado()) return; // no values loaded: nothing to save over
     btnRestaurar->setEnabled(true);
     btnSalvar->setEnabled(true);
 }

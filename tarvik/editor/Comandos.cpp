@@ -21,7 +21,7 @@ struct Texto {
     "Versao >= '7') or (Rastreador = 310 and Versao >= '2') or (Rastreador in (select Rastreador from "       \
     "tRastreador where Tarvik = 1))) order by idTerminal %s"
 
-constexpr std::array<Texto, 22> Textos = {{
+constexpr std::array<Texto, 24> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -59,6 +59,11 @@ constexpr std::array<Texto, 22> Textos = {{
     {Comando::ApagaControlesDoId, "delete tConfigCtrl where idVeiculo = %d",
      "delete from tConfigCtrl where idVeiculo = %d"},
     {Comando::RollbackPerfil, "Rollback", "Rollback"},
+    // Touching the profile's row inside a transaction holds it until the end,
+    // so that no other operator deletes or replaces it in between.
+    {Comando::TravaPerfil, "update tPadrao set Nome = Nome where IdPadrao = %d",
+     "update tPadrao set Nome = Nome where IdPadrao = %d"},
+    {Comando::NomePerfil, "select Nome from tPadrao where IdPadrao = %d", "select Nome from tPadrao where IdPadrao = %d"},
 }};
 
 #undef VALORES

@@ -31,6 +31,8 @@ enum class Comando {
     ApagaValoresDoId,
     ApagaControlesDoId,
     RollbackPerfil,
+    TravaPerfil,
+    NomePerfil,
 };
 
 // The template of a statement in a dialect.

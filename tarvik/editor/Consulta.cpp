@@ -30,6 +30,12 @@ const QColor clGray(128, 128, 128);
 bool TfMain::IniciaConsulta(QTimer *repeticao) {
     tConsultaPerfil->stop();
     tConsulta->stop();
+    // Whatever this lookup meets on its way, the editor holds no loaded
+    // owner until values arrive again, so nothing can be saved over the
+    // stored ones.
+    veiculoMostrado.reset();
+    perfilMostrado.reset();
+    btnSalvar->setEnabled(false);
     lMsg->hide();
     eNomeVeiculo->clear();
     eRastreador->clear();
@@ -56,7 +62,6 @@ std::optional<int32_t> NumeroDaConsulta(const QString &texto, const QString &sen
 
 void TfMain::tConsultaTimer() {
     if (!IniciaConsulta(tConsulta)) return;
-    veiculoMostrado.reset();
     EsvaziaEdits();
     PodeEditar = false;
     tcDadosChange();
@@ -83,11 +88,11 @@ void TfMain::tConsultaTimer() {
         lMsg->hide();
         numero = bd.Inteiro(1);
         eVeiculo->setText(QString::number(numero));
-        eNomeVeiculo->setText(bd.Texto(2, 100));
+        eNomeVeiculo->setText(bd.Texto(2));
         modelo = bd.Inteiro(3);
         if (modelo == 1410) modelo = 1310;
         eRastreador->setText(QString::number(modelo));
-        const QString versao = bd.Texto(4, 100);
+        const QString versao = bd.Texto(4);
         eVersao->setText(versao);
         PodeEditar = PermiteEditar(modelo, versao);
     }
@@ -139,7 +144,7 @@ bool TfMain::CarregaValores(Comando comando, int32_t id, std::optional<int32_t> 
     for (TLista *e = ListaCampos(); e != nullptr && bd.Proxima(); e = e->Prox, ++IndiceCampo) {
         const int32_t secao = bd.Inteiro(1);
         const int32_t token = bd.Inteiro(2);
-        const QString valor = bd.Texto(3, 100);
+        const QString valor = bd.Texto(3);
         QLineEdit *edit = EditDe(IndiceCampo);
         if (edit == nullptr) break;
         edit->setText(valor);

@@ -46,12 +46,7 @@ int ExecutaTarvik(int argc, char **argv) {
         return 0;
     }
     auto *fMain = new TfMain(LeConfiguracao(), parametros.VeiculoInicial, parametros.AbaInicial);
-    QObject::connect(&instancia, &InstanciaUnica::Recebido, fMain, [fMain](int32_t veiculo, int32_t aba) {
-        fMain->showNormal();
-        fMain->raise();
-        fMain->activateWindow();
-        fMain->RecebeParametros(veiculo, aba);
-    });
+    QObject::connect(&instancia, &InstanciaUnica::Recebido, fMain, &TfMain::RecebeEntrega);
     plataforma::CentraNaTela(fMain);
     fMain->show();
     const int codigo = app.exec();

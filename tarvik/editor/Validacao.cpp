@@ -23,7 +23,7 @@ bool TfMain::ValidaCampos() {
         QLineEdit *edit = EditDe(IndiceCampo);
         if (edit == nullptr || AparaQ(edit->text()).isEmpty()) continue;
         if (Executa(Comando::RegraDoCampo, {e->Secao, e->Token, Trecho{modelo}}) <= 0 || !bd.Proxima()) continue;
-        const std::string regra = Apara(ParaBanco(bd.Texto(1, 200)));
+        const std::string regra = Apara(ParaBanco(bd.Texto(1)));
         if (regra.empty()) continue;
         const std::string comando =
             Formata(regra, {e->Secao, e->Token, Trecho{modelo}, Dado{ParaBanco(edit->text())}});
@@ -32,7 +32,7 @@ bool TfMain::ValidaCampos() {
             continue;
         }
         if (!bd.Proxima()) continue;
-        const QString mensagem = AparaQ(bd.Texto(1, 200));
+        const QString mensagem = AparaQ(bd.Texto(1));
         if (mensagem.isEmpty()) continue;
         gbMsg->show();
         mMsg->setPlainText(mensagem);

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 using plataforma::Cria;
@@ -112,7 +113,10 @@ void TfMain::CriaCabecalho() {
     lblPerfil->setText("lblPerfil");
     lblPerfil->hide();
     eVeiculo = CriaEdit(GroupBox1, "eVeiculo", {104, 12, 185, 21}, false);
-    eVeiculo->setMaxLength(7);
+    // Seven characters is a limit for typing only: a number set by code (the
+    // command line, a hand-off, the arrows) must arrive whole, which a
+    // maximum length would cut.
+    eVeiculo->setValidator(new QRegularExpressionValidator(QRegularExpression(".{0,7}"), eVeiculo));
     eVeiculo->setText("eVeiculo");
     eNomeVeiculo = CriaEdit(GroupBox1, "eNomeVeiculo", {104, 68, 313, 21}, true);
     eRastreador = CriaEdit(GroupBox1, "eRastreador", {104, 92, 97, 21}, true);
@@ -239,6 +243,13 @@ void TfMain::FormCreate() {
     tcDados->SetTabIndex(-1);
 }
 
+void TfMain::RecebeEntrega(int32_t veiculo, int32_t aba) {
+    showNormal();
+    raise();
+    activateWindow();
+    plataforma::Protegido(this, [&] { RecebeParametros(veiculo, aba); });
+}
+
 void TfMain::RecebeParametros(int32_t veiculo, int32_t aba) {
     rbVeiculo->setChecked(true);
     eVeiculo->setText(QString::number(veiculo));
@@ -281,13 +292,29 @@ void TfMain::MostraStatus(int32_t resultado) {
     }
 }
 
-void TfMain::MostraCampo(int32_t aba, TLista *entrada) { CriaCampo(aba, entrada); }
+// The steps of the connection thread are entry points too: an error in one
+// is reported like any handler's, and the thread is released either way.
+void TfMain::MostraCampo(int32_t aba, TLista *entrada) {
+    plataforma::Protegido(this, [&] { CriaCampo(aba, entrada); });
+}
 
-void TfMain::AtualizaAbas() { tcDadosChange(); }
+void TfMain::AtualizaAbas() {
+    plataforma::Protegido(this, [this] { tcDadosChange(); });
+}
 
-void TfMain::MostraLegendas() { CriaLegendas(); }
+void TfMain::MostraLegendas() {
+    plataforma::Protegido(this, [this] { CriaLegendas(); });
+}
 
-void TfMain::MostraAbaInicial() { tcDados->SetTabIndex(AbaInicial); }
+void TfMain::MostraAbaInicial() {
+    plataforma::Protegido(this, [this] { tcDados->SetTabIndex(AbaInicial); });
+}
+
+void TfMain::MostraFaltaCatalogo() {
+    PintaFundo(eMsg, clRed);
+    eMsg->setText(Utf8("O catálogo de parâmetros (tVeiculoConfig) não pôde ser lido ou está vazio. "
+                       "Nova tentativa em instantes."));
+}
 
 Dialeto TfMain::DialetoAtual() {
     if (!dialeto) dialeto = EscolheDialeto(bd.NomeSgbd(), configuracao.Dialeto.toStdString());
@@ -295,6 +322,7 @@ Dialeto TfMain::DialetoAtual() {
 }
 
 int32_t TfMain::Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos) {
+    if (!bd.Livre()) return -1; // before the dialect, which a dropped record cannot tell
     return bd.Executa(MontaComando(comando, DialetoAtual(), argumentos));
 }
 
@@ -311,6 +339,8 @@ void TfMain::AvisaFalha(const QString &titulo, const QString &texto) {
 void TfMain::DesfazTransacao(Comando rollback) {
     if (Executa(rollback) < 0) bd.Derruba();
 }
+
+std::optional<int32_t> TfMain::DonoMostrado() const { return rbPerfil->isChecked() ? perfilMostrado : veiculoMostrado; }
 
 QLineEdit *TfMain::EditDe(int32_t indice) const {
     return indice >= 0 && static_cast<size_t>(indice) < EditsCampo.size() ? EditsCampo[static_cast<size_t>(indice)]

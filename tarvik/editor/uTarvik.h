@@ -59,6 +59,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     // Start-up and hand-off.
     void FormCreate();
     void RecebeParametros(int32_t veiculo, int32_t aba);
+    void RecebeEntrega(int32_t veiculo, int32_t aba); // a second start handed these over
     void btnFecharClick();
     bool TentativaEmCurso() const { return tentativaEmCurso; }
 
@@ -72,6 +73,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     void AtualizaAbas() override;
     void MostraLegendas() override;
     void MostraAbaInicial() override;
+    void MostraFaltaCatalogo() override;
 
     // Parameter editor.
     void CriaCampo(int32_t aba, TLista *entrada);
@@ -99,6 +101,8 @@ class TfMain : public QWidget, public IJanelaConexao {
 
     // The number of the vehicle whose values the editor shows, if any.
     std::optional<int32_t> VeiculoMostrado() const { return veiculoMostrado; }
+    // The vehicle or profile (by the mode) whose values a lookup loaded, if any.
+    std::optional<int32_t> DonoMostrado() const;
 
   protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -127,8 +131,13 @@ class TfMain : public QWidget, public IJanelaConexao {
 
     std::optional<LinhaPerfil> BuscaPerfil(const QString &sentido, int32_t numero, bool &falhou);
     bool GravaNovoPerfil(const QString &nome);
+    bool GravaValoresDoNovoPerfil(int32_t numero);
     bool GravaAlteracoes(int32_t id, const QString &status);
     bool GravaValor(TLista *entrada, QLineEdit *edit, int32_t id, const QString &status, bool &invalido);
+    bool OutroGravou(int32_t id, const QString &status);
+    bool PerfilConfere(int32_t id, const QString &titulo, const QString &consequencia);
+    // Every value to write (all non-empty ones, or only the changed) fits its column and Windows-1252.
+    bool TextosCabem(bool soAlterados, const QString &titulo, const QString &consequencia);
 
     Configuracao configuracao;
     TBDados bd{Conexao};
@@ -136,12 +145,15 @@ class TfMain : public QWidget, public IJanelaConexao {
     TLista *listaCampos = nullptr;
     bool tentativaEmCurso = false;
     std::optional<int32_t> veiculoMostrado;
-    bool perfilCarregado = false; // the last profile lookup loaded a profile's values
+    std::optional<int32_t> perfilMostrado; // the profile whose values the last profile lookup loaded
 };
 
 // The number a lookup starts from.
 std::optional<int32_t> NumeroDaConsulta(const QString &texto, const QString &sentido, int32_t seMaior,
                                         int32_t seMenor);
+
+// The read value that an import leaves on every entry, so that a save writes them all.
+inline const QString MarcaImportado = "xxx";
 
 constexpr int IntervaloRepeticao = 5000; // ms before a failed or postponed lookup runs again
 

@@ -8,10 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-const QString MarcaAlterado = "xxx";
-}
-
 void TfMain::btnImportarClick() {
     if (SemConexao("Importar Perfil")) return;
     fImportar->lblPerfil->setText("0");
@@ -21,6 +17,7 @@ void TfMain::btnImportarClick() {
     if (!numero || resultado != QDialog::Accepted || *numero >= 0 || !TextoParaInteiro(eVeiculo->text()) ||
         !veiculoMostrado)
         return;
+    const int32_t veiculo = *veiculoMostrado;
     const QString perfilAntes = ePerfil->text(), numeroAntes = lblPerfil->text();
     ePerfil->setText(fImportar->ePerfil->text());
     lblPerfil->setText(fImportar->lblPerfil->text());
@@ -28,7 +25,7 @@ void TfMain::btnImportarClick() {
     const QString nome = eNomeVeiculo->text(), modelo = eRastreador->text(), versao = eVersao->text();
     Sentido = "=";
     tConsultaPerfilTimer();
-    const bool chegou = perfilCarregado && lblPerfil->text() == QString::number(*numero);
+    const bool chegou = perfilMostrado == *numero;
     if (!chegou) {
         // Nothing arrived: leave no empty editor that a save would take for the values.
         ePerfil->setText(perfilAntes);
@@ -37,7 +34,10 @@ void TfMain::btnImportarClick() {
         tConsultaTimer();
         return;
     }
-    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido = MarcaAlterado;
+    // The profile's values now stand for the vehicle's: a save writes them there.
+    perfilMostrado.reset();
+    veiculoMostrado = veiculo;
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido = MarcaImportado;
     eNomeVeiculo->setText(nome);
     eRastreador->setText(modelo);
     eVersao->setText(versao);

@@ -1,5 +1,6 @@
 // Saving the values shown as a new profile.
 #include "NovoNumeroPerfil.h"
+#include "editor/LimiteTexto.h"
 #include "editor/uTarvik.h"
 #include "plataforma/Mensagens.h"
 #include "shell/Cp1252.h"
@@ -11,10 +12,12 @@
 
 namespace {
 const QString TituloPerfil = "Cadastro de Perfil";
-}
+const QString NaoGravado = QString::fromUtf8("O perfil não foi gravado.");
+} // namespace
 
 void TfMain::btnPerfilClick() {
     if (SemConexao(TituloPerfil)) return;
+    if (!TextosCabem(false, TituloPerfil, NaoGravado)) return;
     if (!ValidaCampos()) return;
     fGravaPerfil->setWindowTitle(QString::fromUtf8("Salvar Configuração como um Perfil."));
     fGravaPerfil->Edit1->clear();
@@ -23,8 +26,16 @@ void TfMain::btnPerfilClick() {
 }
 
 bool TfMain::GravaNovoPerfil(const QString &nome) {
+    if (const std::optional<QString> problema = ProblemaDeTexto("Nome do Perfil", nome, TamanhoNomePerfil)) {
+        AvisaFalha(TituloPerfil, *problema + "\n" + NaoGravado);
+        return false;
+    }
+    // The name dialog was modal: the connection may have gone meanwhile.
+    if (SemConexao(TituloPerfil)) return false;
+    const QString falha = QString::fromUtf8("Falha ao gravar no servidor.\n") + NaoGravado;
     if (Executa(Comando::IdsPerfil) < 0) {
         bd.Derruba();
+        AvisaFalha(TituloPerfil, falha);
         return false;
     }
     const int32_t numero = NovoNumeroPerfil([this]() -> std::optional<int32_t> {
@@ -32,7 +43,8 @@ bool TfMain::GravaNovoPerfil(const QString &nome) {
         return bd.Inteiro(1);
     });
     if (Executa(Comando::BeginTranPerfil) < 0) {
-        bd.Derruba();
+        DesfazTransacao();
+        AvisaFalha(TituloPerfil, falha);
         return false;
     }
     if (Executa(Comando::InserePerfil, {numero, Dado{ParaBanco(nome)}}) < 0) {
@@ -42,15 +54,11 @@ bool TfMain::GravaNovoPerfil(const QString &nome) {
         bd.Derruba();
         return false;
     }
-    int32_t posicao = 0;
-    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++posicao) {
-        QLineEdit *edit = EditDe(posicao);
-        if (edit == nullptr || edit->text().isEmpty()) continue;
-        if (Executa(Comando::InsereValorPerfil, {numero, e->Secao, e->Token, Dado{ParaBanco(edit->text())}}) < 0) {
-            Executa(Comando::Rollback);
-            bd.Derruba();
-            return false;
-        }
+    if (!GravaValoresDoNovoPerfil(numero)) {
+        Executa(Comando::Rollback);
+        bd.Derruba();
+        AvisaFalha(TituloPerfil, falha);
+        return false;
     }
     if (Executa(Comando::CommitPerfil) < 0) {
         DesfazTransacao();
@@ -59,5 +67,20 @@ bool TfMain::GravaNovoPerfil(const QString &nome) {
     }
     lblPerfil->setText(QString::number(numero));
     ePerfil->setText(nome);
+    return true;
+}
+
+// A new profile never starts on rows left under its number (by a profile
+// deleted elsewhere without them): those go first.
+bool TfMain::GravaValoresDoNovoPerfil(int32_t numero) {
+    if (Executa(Comando::ApagaValoresDoId, {numero}) < 0 || Executa(Comando::ApagaControlesDoId, {numero}) < 0)
+        return false;
+    int32_t posicao = 0;
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++posicao) {
+        QLineEdit *edit = EditDe(posicao);
+        if (edit == nullptr || edit->text().isEmpty()) continue;
+        if (Executa(Comando::InsereValorPerfil, {numero, e->Secao, e->Token, Dado{ParaBanco(edit->text())}}) < 0)
+            return false;
+    }
     return true;
 }

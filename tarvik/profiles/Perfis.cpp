@@ -47,13 +47,12 @@ std::optional<LinhaPerfil> TfMain::BuscaPerfil(const QString &sentido, int32_t n
     std::optional<LinhaPerfil> linha;
     while (bd.Proxima()) {
         const int32_t id = bd.Inteiro(1);
-        linha = LinhaPerfil{id, bd.Texto(2, 100)};
+        linha = LinhaPerfil{id, bd.Texto(2)};
     }
     return linha;
 }
 
 void TfMain::tConsultaPerfilTimer() {
-    perfilCarregado = false;
     if (!IniciaConsulta(tConsultaPerfil)) return;
     EsvaziaEdits();
     PodeEditar = true;
@@ -83,7 +82,7 @@ void TfMain::tConsultaPerfilTimer() {
     btnSalvar->setEnabled(false);
     if (linha) {
         if (!CarregaValores(Comando::ValoresPerfil, linha->id, std::nullopt)) return;
-        perfilCarregado = true;
+        perfilMostrado = linha->id;
     }
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
@@ -92,17 +91,25 @@ void TfMain::tConsultaPerfilTimer() {
 
 void TfMain::btnApagarPerfilClick() {
     const QString titulo = "Excluir Perfil";
+    const QString naoApagado = QString::fromUtf8("O perfil não foi apagado.");
     if (SemConexao(titulo)) return;
     const QString pergunta = QString::fromUtf8("Confirme a exclusão do Perfil : '") + ePerfil->text() + "'";
     if (plataforma::MostraMensagem(this, {pergunta, titulo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::No}) != QMessageBox::Yes)
         return;
-    const std::optional<int32_t> n = TextoParaInteiro(lblPerfil->text());
+    const std::optional<int32_t> n = perfilMostrado;
     if (!n) return;
-    Executa(Comando::BeginTranPerfil);
+    const QString falha = QString::fromUtf8("Falha ao apagar no servidor.\n") + naoApagado;
+    if (Executa(Comando::BeginTranPerfil) < 0) {
+        DesfazTransacao(Comando::RollbackPerfil);
+        AvisaFalha(titulo, falha);
+        return;
+    }
+    if (!PerfilConfere(*n, titulo, naoApagado)) return;
     for (Comando c : {Comando::ApagaPerfil, Comando::ApagaValoresDoId, Comando::ApagaControlesDoId}) {
         if (Executa(c, {*n}) < 0) {
             DesfazTransacao(Comando::RollbackPerfil);
+            AvisaFalha(titulo, falha);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "Cp1252.h"
 
+#include <QList>
 #include <array>
 
 namespace {
@@ -36,3 +37,9 @@ QString DoBanco(const char *bytes) {
 }
 
 QString DoBanco(const std::string &bytes) { return DoBanco(bytes.c_str()); }
+
+std::optional<char32_t> ForaDoCp1252(const QString &texto) {
+    for (const uint c : texto.toUcs4())
+        if (c == 0 || c > 0xFFFF || (ByteDe(static_cast<char16_t>(c)) == '?' && c != '?')) return c;
+    return std::nullopt;
+}

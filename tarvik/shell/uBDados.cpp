@@ -9,35 +9,41 @@ namespace {
 uint64_t comandos = 0;
 }
 
+// Every call checks Status first: while it is not 0 the record is dropped
+// or a connection attempt owns it, and a handler that resumes after a modal
+// dialog must not touch it.
 int32_t TBDados::Executa(const std::string &sql) {
+    if (!Livre()) return -1;
     ++comandos;
     return ExecSQL(&c, sql.c_str());
 }
 
 uint64_t TBDados::ComandosEnviados() { return comandos; }
 
-bool TBDados::Proxima() { return Fetch(&c) > 0; }
+bool TBDados::Proxima() { return Livre() && Fetch(&c) > 0; }
 
 int32_t TBDados::Inteiro(int32_t coluna) {
     int32_t v = 0;
-    GetColumn(&c, coluna, DBVIA_C_LONG, &v, 4);
+    if (Livre()) GetColumn(&c, coluna, DBVIA_C_LONG, &v, 4);
     return v;
 }
 
-QString TBDados::Texto(int32_t coluna, int32_t tamanho) {
+QString TBDados::Texto(int32_t coluna) {
+    constexpr int32_t tamanho = 8000;
     std::vector<char> buf(static_cast<size_t>(tamanho) + 1, '\0');
-    GetColumn(&c, coluna, DBVIA_C_CHAR, buf.data(), tamanho);
+    if (Livre()) GetColumn(&c, coluna, DBVIA_C_CHAR, buf.data(), tamanho);
     return DoBanco(buf.data());
 }
 
 void TBDados::Derruba() {
+    if (!Livre()) return; // already dropped, or an attempt owns the record
     GravaStatus(c, -1);
     DesConectar(&c);
 }
 
 std::string TBDados::NomeSgbd() {
     char nome[256] = {0};
-    return ::NomeSgbd(&c, nome, sizeof nome) == 0 ? std::string(nome) : std::string();
+    return Livre() && ::NomeSgbd(&c, nome, sizeof nome) == 0 ? std::string(nome) : std::string();
 }
 
 bool TBDados::Livre() const { return LeStatus(c) == 0; }

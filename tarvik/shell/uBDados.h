@@ -15,9 +15,9 @@ class TBDados {
     int32_t Executa(const std::string &sql);
     bool Proxima(); // Fetch delivered a row
     int32_t Inteiro(int32_t coluna);
-    // A text column read into a zero-filled buffer of the given size, so a
-    // NULL reads as empty and at most tamanho - 1 characters arrive.
-    QString Texto(int32_t coluna, int32_t tamanho);
+    // A text column read whole (the buffer is far wider than any column of
+    // the schema); a NULL reads as empty.
+    QString Texto(int32_t coluna);
     // Marks the connection broken first, so the supervisor reconnects.
     void Derruba();
     std::string NomeSgbd();

@@ -44,12 +44,18 @@ void ThrConexaoBD::run() {
     Sincroniza([this, resultado] { janela->MostraStatus(resultado); });
     // The list is only ever set by this thread, and the main thread leaves
     // it alone while an attempt runs.
-    if (FResultado == 0 && janela->ListaCampos() == nullptr) LeCatalogo();
+    if (FResultado == 0 && janela->ListaCampos() == nullptr && !LeCatalogo()) {
+        // Without a catalogue nothing can be edited: a failed attempt, so
+        // that the supervisor tries again.
+        DesConectar(FConexao);
+        FResultado = SemCatalogo;
+        Sincroniza([this] { janela->MostraFaltaCatalogo(); });
+    }
     GravaStatus(*FConexao, FResultado);
 }
 
-void ThrConexaoBD::LeCatalogo() {
-    if (ExecSQL(FConexao, textoCatalogo.c_str()) <= 0) return;
+bool ThrConexaoBD::LeCatalogo() {
+    if (ExecSQL(FConexao, textoCatalogo.c_str()) <= 0) return false;
     int32_t secaoAnterior = -1;
     int32_t posicao = 0;
     FAba = -1;
@@ -69,9 +75,11 @@ void ThrConexaoBD::LeCatalogo() {
         Sincroniza([this, aba, nova] { janela->MostraCampo(aba, nova); });
         ++posicao;
     }
+    if (FAtual == nullptr) return false;
     Sincroniza([this] { janela->AtualizaAbas(); });
     Sincroniza([this] { janela->MostraLegendas(); });
     Sincroniza([this] { janela->MostraAbaInicial(); });
+    return true;
 }
 
 TLista *ThrConexaoBD::LeEntrada() {

@@ -31,7 +31,11 @@ class IJanelaConexao {
     virtual void AtualizaAbas() = 0;
     virtual void MostraLegendas() = 0;
     virtual void MostraAbaInicial() = 0;
+    virtual void MostraFaltaCatalogo() = 0; // connected, but no catalogue could be read
 };
+
+// The result of an attempt that connected but read no catalogue.
+constexpr int32_t SemCatalogo = -100;
 
 class ThrConexaoBD : public QThread {
   public:
@@ -43,7 +47,7 @@ class ThrConexaoBD : public QThread {
   private:
     static void ExecutaPassoPendente();
     void Sincroniza(const std::function<void()> &passo);
-    void LeCatalogo();
+    bool LeCatalogo(); // false when the statement failed or no entry arrived
     TLista *LeEntrada();
 
     IJanelaConexao *janela;

@@ -113,9 +113,12 @@ class FalhasTeste : public QObject {
             w->fGravaPerfil->Edit1->setText("Novo");
             w->fGravaPerfil->Button1->click();
         });
+        Respostas r;
         QTest::mouseClick(w->btnPerfil, Qt::LeftButton);
         QCOMPARE(EstadoValores(banco), antes);
         QCOMPARE(w->lblPerfil->text(), QString("0"));
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QCOMPARE(r.mostradas[0].texto, QString::fromUtf8("Falha ao gravar no servidor.\nO perfil não foi gravado."));
         Revive();
         QVERIFY(EsperaConexao(*w));
         AoAbrirDialogo([this] {
