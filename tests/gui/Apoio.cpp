@@ -4,6 +4,7 @@
 #include "shell/uConexao.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 
@@ -87,6 +88,44 @@ void FalhaAoInserirControle(const Banco &banco, int secao) {
     }
 }
 
+void Recusa(const Banco &banco, const std::string &operacao, const std::string &tabela) {
+    if (banco.sgbd == Sgbd::Sqlite) {
+        ExecutaCli(banco, "CREATE TRIGGER recusa BEFORE " + operacao + " ON " + tabela +
+                              " BEGIN SELECT RAISE(ABORT, 'recusado pelo teste'); END;");
+    } else {
+        ExecutaCli(banco, "CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusado pelo teste'; "
+                          "END $$ LANGUAGE plpgsql; CREATE TRIGGER recusa BEFORE " + operacao + " ON " + tabela +
+                              " FOR EACH ROW EXECUTE FUNCTION recusa();");
+    }
+}
+
+void Aceita(const Banco &banco) {
+    ExecutaCli(banco, banco.sgbd == Sgbd::Sqlite ? "DROP TRIGGER recusa;"
+                                                 : "SET client_min_messages TO warning; DROP FUNCTION recusa() CASCADE");
+}
+
+void RenomeiaTabela(const Banco &banco, const std::string &de, const std::string &para) {
+    ExecutaCli(banco, "ALTER TABLE " + de + " RENAME TO " + para);
+}
+
+void TerminaSessoes(const Banco &banco) {
+    ExecutaCli(banco, "select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database() "
+                      "and pid <> pg_backend_pid()");
+}
+
+bool TentaComoOutro(const Banco &banco, const std::string &sql) {
+    try {
+        ExecutaCli(banco, banco.sgbd == Sgbd::Sqlite ? sql : "SET lock_timeout = '2s'; " + sql);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+namespace {
+std::vector<QPointer<QTimer>> esperandoDialogo;
+}
+
 void AoAbrirDialogo(std::function<void()> f) {
     auto *t = new QTimer;
     t->setInterval(10);
@@ -97,6 +136,13 @@ void AoAbrirDialogo(std::function<void()> f) {
         f();
     });
     t->start();
+    esperandoDialogo.emplace_back(t);
+}
+
+void EsqueceDialogos() {
+    for (QPointer<QTimer> &t : esperandoDialogo)
+        if (t) t->deleteLater();
+    esperandoDialogo.clear();
 }
 
 void DiretorioDeTrabalho() { std::filesystem::current_path(DiretorioTemporario()); }

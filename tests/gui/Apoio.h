@@ -42,8 +42,24 @@ int ContaControles(const Banco &banco, int id, int secao, const char *status);
 // Makes inserts of control rows of one section fail (a trigger).
 void FalhaAoInserirControle(const Banco &banco, int secao);
 
+// Makes every statement of the given kind ("INSERT", "DELETE") on a table
+// fail (a trigger), and takes that away again.
+void Recusa(const Banco &banco, const std::string &operacao, const std::string &tabela);
+void Aceita(const Banco &banco);
+
+void RenomeiaTabela(const Banco &banco, const std::string &de, const std::string &para);
+
+// PostgreSQL: ends every other session on the database (the window's).
+void TerminaSessoes(const Banco &banco);
+
+// Another operator's statement: true when it ran, false when the database
+// refused it (a lock held by the window, for one).
+bool TentaComoOutro(const Banco &banco, const std::string &sql);
+
 // Runs f as soon as the next modal dialog is open.
 void AoAbrirDialogo(std::function<void()> f);
+// Drops the waits of AoAbrirDialogo for dialogs that never opened.
+void EsqueceDialogos();
 
 // Changes to a directory of its own, where Dbvia's log lands.
 void DiretorioDeTrabalho();

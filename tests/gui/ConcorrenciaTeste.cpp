@@ -13,14 +13,17 @@ using namespace teste;
 namespace {
 
 struct Resultado {
-    int gravados = 0, recusados = 0, mantidos = 0, outros = 0;
+    int gravados = 0, recusados = 0, mantidos = 0, outros = 0, explicados = 0;
 };
 
 Resultado Le(QProcess &p) {
     const QString saida = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const auto m = QRegularExpression("gravados=(\\d+) recusados=(\\d+) textos_mantidos=(\\d+) outros=(\\d+)").match(saida);
-    if (!m.hasMatch()) return {-1, -1, -1, -1};
-    return {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()};
+    const auto m = QRegularExpression("gravados=(\\d+) recusados=(\\d+) textos_mantidos=(\\d+) outros=(\\d+) "
+                                      "explicados=(\\d+)")
+                       .match(saida);
+    if (!m.hasMatch()) return {-1, -1, -1, -1, -1};
+    return {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
+            m.captured(5).toInt()};
 }
 
 } // namespace
@@ -49,6 +52,7 @@ class ConcorrenciaTeste : public QObject {
         for (const Resultado &r : {ra, rb}) {
             QCOMPARE(r.gravados + r.recusados, saves);
             QCOMPARE(r.mantidos, r.recusados); // whoever lost was told and kept its texts
+            QCOMPARE(r.explicados, r.recusados); // ... that another operator saved at the same moment
             QCOMPARE(r.outros, 0);
         }
         // No duplicated rows, and each vehicle's three fields come from one and the same save.

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <csignal>
+#include <fstream>
 
 using namespace teste;
 
@@ -47,6 +49,22 @@ class FalhasTeste : public QObject {
                           "RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER morre BEFORE INSERT OR DELETE ON ") + tabela +
                               " FOR EACH ROW EXECUTE FUNCTION morre();");
     }
+    // Stopped, the server still takes connections (the kernel queues them)
+    // but answers none: a connect that never ends.
+    void Congela(bool congelado) {
+        std::ifstream pid((dir + "/dados/postmaster.pid").toStdString());
+        int numero = 0;
+        pid >> numero;
+        QVERIFY(numero > 0);
+        QCOMPARE(::kill(numero, congelado ? SIGSTOP : SIGCONT), 0);
+    }
+    // Waits, inside a dialog's own loop, until the supervisor's new attempt hangs.
+    bool EsperaTentativa() {
+        QElapsedTimer t;
+        t.start();
+        while (!w->TentativaEmCurso() && t.elapsed() < 10000) QTest::qWait(10);
+        return w->TentativaEmCurso();
+    }
     void Revive() { ExecutaCli(banco, "SET client_min_messages TO warning; DROP FUNCTION IF EXISTS morre() CASCADE"); }
 
   private slots:
@@ -67,7 +85,11 @@ class FalhasTeste : public QObject {
         banco = NovoBanco(Conteudo::Demo, Sgbd::Postgresql);
         w = AbreJanela(banco);
     }
-    void cleanup() { w.reset(); }
+    void cleanup() {
+        Congela(false);
+        plataforma::RespondeMensagem = nullptr;
+        w.reset();
+    }
 
     void servidorParaEVolta() {
         Consulta(*w, "100000");
@@ -145,6 +167,70 @@ class FalhasTeste : public QObject {
         QTest::mouseClick(w->btnApagarPerfil, Qt::LeftButton);
         QCOMPARE(Linhas(banco, "select count(*) from tPadrao where IdPadrao = -1")[0][0], std::string("0"));
         QCOMPARE(Linhas(banco, "select count(*) from tConfVeiculo where IdVeiculo = -1")[0][0], std::string("0"));
+    }
+
+    // While a confirmation is open, a lookup drops the connection and a new
+    // attempt takes the record: the delete must not touch it afterwards.
+    void reconexaoDuranteAConfirmacao() {
+        QTest::mouseClick(w->rbPerfil, Qt::LeftButton);
+        w->UpDown2->BotaoCima()->click();
+        QCOMPARE(w->lblPerfil->text(), QString("-1"));
+        const auto antes = EstadoValores(banco);
+        TerminaSessoes(banco);
+        Congela(true);
+        bool tentando = false;
+        plataforma::RespondeMensagem = [&](const plataforma::Mensagem &m) {
+            if (!m.botoes.testFlag(QMessageBox::Yes)) return QMessageBox::Ok;
+            w->tConsultaPerfilTimer();
+            tentando = EsperaTentativa();
+            return QMessageBox::Yes;
+        };
+        QTest::mouseClick(w->btnApagarPerfil, Qt::LeftButton);
+        QVERIFY(tentando);
+        Congela(false);
+        plataforma::RespondeMensagem = nullptr;
+        QVERIFY(EsperaConexao(*w, 30000));
+        QCOMPARE(EstadoValores(banco), antes);
+        // Steps on: the profile again, deleted this time.
+        Respostas r;
+        w->Sentido = "=";
+        w->tConsultaPerfilTimer();
+        QCOMPARE(w->ePerfil->text(), QString::fromUtf8("Padrão Urbano"));
+        QTest::mouseClick(w->btnApagarPerfil, Qt::LeftButton);
+        QCOMPARE(Linhas(banco, "select count(*) from tPadrao where IdPadrao = -1")[0][0], std::string("0"));
+        QCOMPARE(Linhas(banco, "select count(*) from tConfVeiculo where IdVeiculo = -1")[0][0], std::string("0"));
+    }
+
+    // The same while the name of a new profile is asked.
+    void reconexaoDuranteONomeDoPerfil() {
+        Consulta(*w, "100000");
+        const auto antes = EstadoValores(banco);
+        TerminaSessoes(banco);
+        Congela(true);
+        Respostas r;
+        bool tentando = false;
+        AoAbrirDialogo([&] {
+            w->eVeiculo->setText("100022");
+            w->tConsultaTimer();
+            tentando = EsperaTentativa();
+            w->fGravaPerfil->Edit1->setText("Novo");
+            w->fGravaPerfil->Button1->click();
+        });
+        QTest::mouseClick(w->btnPerfil, Qt::LeftButton);
+        QVERIFY(tentando);
+        Congela(false);
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QVERIFY(r.mostradas[0].texto.startsWith(QString::fromUtf8("Sem conexão com o servidor.")));
+        QVERIFY(EsperaConexao(*w, 30000));
+        QCOMPARE(EstadoValores(banco), antes);
+        w->tConsultaTimer(); // the postponed lookup, without waiting for its timer
+        QCOMPARE(w->eNomeVeiculo->text(), QString("Carreta Randon 13"));
+        AoAbrirDialogo([this] {
+            w->fGravaPerfil->Edit1->setText("Novo");
+            w->fGravaPerfil->Button1->click();
+        });
+        QTest::mouseClick(w->btnPerfil, Qt::LeftButton);
+        QCOMPARE(w->lblPerfil->text(), QString("-3"));
     }
 };
 

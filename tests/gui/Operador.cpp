@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
     Respostas respostas;
     auto w = AbreJanela(Banco{Sgbd::Postgresql, "", texto});
     while (!QFileInfo::exists(partida)) QTest::qWait(5);
-    int gravados = 0, recusados = 0, textosMantidos = 0, outros = 0;
+    int gravados = 0, recusados = 0, textosMantidos = 0, outros = 0, explicados = 0;
     for (int i = 0; i < saves; ++i) {
         if (!EsperaConexao(*w)) return 3;
         Consulta(*w, veiculo);
@@ -37,11 +37,13 @@ int main(int argc, char **argv) {
             ++gravados;
         } else if (respostas.mostradas.back().texto.contains(QString::fromUtf8("não foram gravadas"))) {
             ++recusados;
+            explicados += respostas.mostradas.back().texto.contains("Outro operador gravou");
             textosMantidos += Campo(*w, 14, 1)->text() == valor && Campo(*w, 17, 2)->text() == valor;
         } else {
             ++outros;
         }
     }
-    printf("gravados=%d recusados=%d textos_mantidos=%d outros=%d\n", gravados, recusados, textosMantidos, outros);
+    printf("gravados=%d recusados=%d textos_mantidos=%d outros=%d explicados=%d\n", gravados, recusados, textosMantidos,
+           outros, explicados);
     return 0;
 }
