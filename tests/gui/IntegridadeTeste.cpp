@@ -145,8 +145,8 @@ class IntegridadeTeste : public QObject {
     }
 
     void regraLongaDizASuaMensagem() {
-        const std::string regra = "select case when '%3:s' = 'proibido' then 'Valor proibido pela regra longa' else '' end" +
-                                  std::string(250, ' ') + "as resultado";
+        const std::string regra = "select case when '%3:s' = 'proibido' then" + std::string(250, ' ') +
+                                  "'Valor proibido pela regra longa' else '' end";
         ExecutaCli(banco, "insert into tDEf_VeiculoConfig (Secao, Token, Rastreador, Regra) values (25, 3, 454, '" +
                               std::regex_replace(regra, std::regex("'"), "''") + "')");
         Consulta(*w, "100060");
