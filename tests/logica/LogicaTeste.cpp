@@ -141,6 +141,51 @@ TEST(Formata, ValorDigitadoNuncaMudaOComando) {
     EXPECT_EQ(Formata("select 'it''s %3:s'", args), "select 'it''s a''b'") << "aspas dobradas no literal";
 }
 
+TEST(Formata, RegrasHostis) {
+    // nullptr: refused, the value has no safe place there.
+    struct Caso {
+        const char *regra, *valor, *esperado;
+    };
+    const Caso casos[] = {
+        {"-- it's\nselect %3:s", "x'; drop table t; --", "-- it's\nselect 'x''; drop table t; --'"},
+        {"/* it's */ select %3:s", "x'--", "/* it's */ select 'x''--'"},
+        {"select \"it's\", %3:s", "x'--", "select \"it's\", 'x''--'"},
+        {"select 'a' -- it's\n, %3:s", "x", "select 'a' -- it's\n, 'x'"},
+        {"select '%3:s'", "\\'", "select '\\'''"},
+        {"select E'%3:s'", "\\'; drop table t; --", "select E'\\\\''; drop table t; --'"},
+        {"select E%3:s", "\\'--", "select E'\\\\''--'"},
+        {"select E'a'\n'%3:s'", "\\'", "select E'a'\n'\\\\'''"},
+        {"select $$x$$, %3:s", "$$", "select $$x$$, '$$'"},
+        {"/* a /* b */ c */ select %3:s", "x", "/* a /* b */ c */ select 'x'"},
+        {"select 1 -- %3:s", "x\ndrop table t", nullptr},
+        {"select 1 /* %3:s */", "*/ drop table t /*", nullptr},
+        {"select \"%3:s\"", "x", nullptr},
+        {"select [it's], %3:s", "x", nullptr},
+        {"select [%3:s]", "x", nullptr},
+        {"select $$ %3:s $$", "$$; drop table t; --", nullptr},
+        {"select $a$it's$a$, %3:s", "x", nullptr},
+        {"select E'\\' %3:s '", "x", nullptr},
+        {"select E'\\%3:s'", "'", nullptr},
+        {"/* /* */ ' */ %3:s '", "x", nullptr},
+        {"-- a\r' , %3:s '", "x", nullptr},
+        {"select $a(it's), %3:s", "x", nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.regra);
+        const std::vector<ArgumentoFormato> args{14, 1, Trecho{"1310"}, Dado{c.valor}};
+        if (c.esperado == nullptr) {
+            try {
+                Formata(c.regra, args);
+                ADD_FAILURE() << "aceita";
+            } catch (const ErroFormato &e) {
+                EXPECT_EQ(e.what(), "Format '" + std::string(c.regra) + "' invalid or incompatible with argument");
+            }
+        } else {
+            EXPECT_EQ(Formata(c.regra, args), c.esperado);
+        }
+    }
+}
+
 TEST(Formata, Erros) {
     const std::vector<ArgumentoFormato> args{14, 1, Trecho{"1310"}, Dado{"5"}};
     struct Caso {
