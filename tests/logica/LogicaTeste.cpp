@@ -1,17 +1,24 @@
 // The plain functions: integer text rule, command line, scanner, formatter,
-// IPv4 and value classes, new profile number, statement texts, hand-off.
+// IPv4 and value classes, new profile number, statement texts, hand-off,
+// settings file.
 #include "editor/ClasseValor.h"
 #include "editor/Comandos.h"
 #include "editor/Formato.h"
 #include "editor/IpParaInteiro.h"
 #include "plataforma/Erros.h"
 #include "profiles/NovoNumeroPerfil.h"
+#include "shell/Configuracao.h"
 #include "shell/Cp1252.h"
 #include "shell/InstanciaUnica.h"
 #include "shell/InteiroTexto.h"
+#include "shell/LeituraIni.h"
 #include "shell/UScanf.h"
 #include "shell/uConfig.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using plataforma::ErroConversao;
@@ -327,4 +334,50 @@ TEST(Cp1252, IdaEVolta) {
     std::string todos;
     for (int b = 1; b < 256; ++b) todos += static_cast<char>(b);
     EXPECT_EQ(ParaBanco(DoBanco(todos)), todos);
+}
+
+TEST(LeituraIni, ValorInteiro) {
+    struct Caso {
+        const char *ini, *secao, *chave;
+        std::optional<std::string> esperado;
+    };
+    const Caso casos[] = {
+        {"[BDados]\nTextoConexao=DSN=prod;Database=test\n", "BDados", "TextoConexao", "DSN=prod;Database=test"},
+        {"[BDados]\nTextoConexao = DRIVER={SQLite3};Database=/a,b.db  \t\n", "BDados", "TextoConexao",
+         "DRIVER={SQLite3};Database=/a,b.db"},
+        {"[BDados]\r\nTextoConexao=\"DSN=a;UID=b\"\r\n", "BDados", "TextoConexao", "DSN=a;UID=b"},
+        {"[BDados]\nTextoConexao= \" DSN=a; \" \n", "BDados", "TextoConexao", " DSN=a; "},
+        {"[bdados]\ntextoconexao=A=1;B=2", "BDados", "TextoConexao", "A=1;B=2"},
+        {"TextoConexao=fora\n; [BDados]\n[BDados]\n; TextoConexao=x\n# TextoConexao=y\nTextoConexao=certo\n", "BDados",
+         "TextoConexao", "certo"},
+        {"[BDados]\nTextoConexao=velho\n[Outra]\nTextoConexao=outra\n[ BDados ]\nTextoConexao=novo\n", "BDados",
+         "TextoConexao", "novo"},
+        {"[Outra]\nTextoConexao=x\n[BDados]\nDialeto=tsql\n", "BDados", "TextoConexao", std::nullopt},
+        {"[BDados]\nDialeto=tsql\nTextoConexaoX=1\nTextoConexao\n", "BDados", "Dialeto", "tsql"},
+        {"[BDados]\nDialeto=tsql\nTextoConexaoX=1\nTextoConexao\n", "BDados", "TextoConexao", std::nullopt},
+        {"[BDados]\nTextoConexao=\n", "BDados", "TextoConexao", ""},
+        {"\xEF\xBB\xBF[BDados]\nDialeto=padrao ; comentário?\n", "BDados", "Dialeto", "padrao ; comentário?"},
+        {"", "BDados", "TextoConexao", std::nullopt},
+    };
+    for (const Caso &c : casos) EXPECT_EQ(ValorIni(c.ini, c.secao, c.chave), c.esperado) << c.ini;
+}
+
+TEST(LeituraIni, ConfiguracaoDoUsuarioInteira) {
+    int argc = 1;
+    char nome[] = "teste_logica", *argv[] = {nome, nullptr};
+    const QCoreApplication app(argc, argv); // the defaults file is looked for next to the program
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Tarvik"));
+    QFile ini(dir.path() + "/Tarvik/Tarvik.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[BDados]\nTextoConexao=DSN=prod;Database=test,x\nDialeto=tsql\n");
+    ini.close();
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    qunsetenv("TARVIK_CONEXAO");
+    qunsetenv("TARVIK_DIALETO");
+    const Configuracao c = LeConfiguracao();
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(c.TextoConexao.toStdString(), "DSN=prod;Database=test,x");
+    EXPECT_EQ(c.Dialeto.toStdString(), "tsql");
 }
