@@ -1,5 +1,6 @@
 #include "Formato.h"
 
+#include "LeitorSql.h"
 #include "plataforma/Erros.h"
 
 #include <cstdio>
@@ -18,6 +19,17 @@ struct Diretiva {
     throw plataforma::ErroFormato("Format '" + formato + "' invalid or incompatible with argument");
 }
 
+// Every quote doubled, and every backslash too where they escape.
+std::string Escapa(const std::string &valor, bool barras) {
+    std::string saida;
+    saida.reserve(valor.size());
+    for (char c : valor) {
+        saida += c;
+        if (c == '\'' || (barras && c == '\\')) saida += c;
+    }
+    return saida;
+}
+
 [[noreturn]] void SemArgumento(const std::string &formato) {
     throw plataforma::ErroFormato("No argument for format '" + formato + "'");
 }
@@ -30,12 +42,11 @@ class Formatador {
         while (pos < fmt.size()) {
             const char c = fmt[pos++];
             if (c != '%') {
-                if (c == '\'') dentroAspas = !dentroAspas;
-                saida += c;
+                Escreve(std::string(1, c));
                 continue;
             }
             if (pos < fmt.size() && fmt[pos] == '%') {
-                saida += '%';
+                Escreve("%");
                 ++pos;
                 continue;
             }
@@ -45,6 +56,22 @@ class Formatador {
     }
 
   private:
+    // Everything written goes through the readers, so they see the statement as the database will.
+    void Escreve(const std::string &texto) {
+        leitores.Avanca(texto);
+        saida += texto;
+    }
+
+    // Inside a literal every dialect agrees on, or as a literal of its own
+    // where a quote would open one for all of them; nowhere else.
+    std::string Protege(const std::string &valor) {
+        if (const std::optional<bool> barras = leitores.Dentro()) return Escapa(valor, *barras);
+        LeitoresSql aberto = leitores;
+        aberto.Avanca("'");
+        if (const std::optional<bool> barras = aberto.Dentro()) return "'" + Escapa(valor, *barras) + "'";
+        Invalido(fmt);
+    }
+
     // Digits or "*" (taken from the arguments); -1 when absent.
     int LeNumero() {
         if (pos < fmt.size() && fmt[pos] == '*') {
@@ -114,8 +141,8 @@ class Formatador {
             const std::string brancos(static_cast<size_t>(d.largura) - texto.size(), ' ');
             texto = d.esquerda ? texto + brancos : brancos + texto;
         }
-        if (std::holds_alternative<Dado>(a)) texto = dentroAspas ? DobraAspas(texto) : "'" + DobraAspas(texto) + "'";
-        saida += texto;
+        if (std::holds_alternative<Dado>(a)) texto = Protege(texto);
+        Escreve(texto);
     }
 
     static std::string ComZeros(std::string digitos, int precisao) {
@@ -150,7 +177,7 @@ class Formatador {
     std::string saida;
     size_t pos = 0;
     size_t proximo = 0;
-    bool dentroAspas = false;
+    LeitoresSql leitores;
 };
 
 } // namespace
@@ -159,12 +186,4 @@ std::string Formata(const std::string &formato, const std::vector<ArgumentoForma
     return Formatador(formato, argumentos).Executa();
 }
 
-std::string DobraAspas(const std::string &texto) {
-    std::string saida;
-    saida.reserve(texto.size());
-    for (char c : texto) {
-        saida += c;
-        if (c == '\'') saida += '\'';
-    }
-    return saida;
-}
+std::string DobraAspas(const std::string &texto) { return Escapa(texto, false); }

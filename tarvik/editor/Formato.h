@@ -9,8 +9,11 @@
 #include <vector>
 
 // A text that the operator typed: it can never change the statement. Where
-// its directive stands inside a quoted literal every quote is doubled; where
-// it stands outside quotes it goes in as one whole quoted literal.
+// its directive stands inside a quoted literal every quote is doubled (and
+// every backslash, in a PostgreSQL E'' literal); where it stands outside
+// quotes it goes in as one whole quoted literal. In a comment, a quoted name
+// or a dollar quote, or where the dialects read the rule differently, the
+// format is refused.
 struct Dado {
     std::string texto;
 };

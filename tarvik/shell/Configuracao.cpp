@@ -1,9 +1,10 @@
 #include "Configuracao.h"
 
+#include "LeituraIni.h"
+
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -20,14 +21,14 @@ QString ArquivoPadrao() {
     return {};
 }
 
-QString Le(const char *variavel, const QString &chave) {
+QString Le(const char *variavel, const char *chave) {
     const QByteArray env = qgetenv(variavel);
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
     for (const QString &arquivo : {ArquivoUsuario(), ArquivoPadrao()}) {
-        if (arquivo.isEmpty() || !QFileInfo::exists(arquivo)) continue;
-        QSettings ini(arquivo, QSettings::IniFormat);
-        const QVariant v = ini.value("BDados/" + chave);
-        if (v.isValid()) return v.toStringList().join(",");
+        QFile ini(arquivo);
+        if (arquivo.isEmpty() || !ini.open(QIODevice::ReadOnly)) continue;
+        const std::optional<std::string> v = ValorIni(ini.readAll().toStdString(), "BDados", chave);
+        if (v) return QString::fromStdString(*v);
     }
     return {};
 }

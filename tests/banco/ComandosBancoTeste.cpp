@@ -129,3 +129,35 @@ TEST_F(ComandosBanco, TextoDigitadoChegaComoFoiDigitado) {
     ASSERT_GE(Executa(Comando::InserePerfil, {-9, Dado{"D'Ávila'); drop table tPadrao; --"}}), 0);
     EXPECT_EQ(Linhas(banco, "select count(*) from tPadrao")[0][0], "4");
 }
+
+TEST_F(ComandosBanco, RegrasHostisDevolvemOValorIntacto) {
+    const bool postgres = banco.sgbd == Sgbd::Postgresql;
+    struct Caso {
+        const char *regra, *antes;
+        bool soPostgres;
+    };
+    const Caso casos[] = {
+        {"-- it's\nselect %3:s", "", false},
+        {"select /* it's */ %3:s", "", false},
+        {"select %3:s as \"it's\"", "", false},
+        {"select '%3:s' -- it's", "", false},
+        {"select E'%3:s'", "", true},
+        {"select E%3:s", "", true},
+        {"select E'a'\n'%3:s'", "a", true},
+        {"select $$x$$ || %3:s", "x", true},
+        {"select /* a /* b */ c */ %3:s", "", true},
+    };
+    // No ';' in the values: the SQLite driver's own scan counts quotes in comments and would refuse them.
+    for (const char *valor : {"x' or 'a' = 'a' --", "\\'", "a\\", "*/ $$ \" ] \\\n--"}) {
+        for (const Caso &caso : casos) {
+            if (caso.soPostgres && !postgres) continue;
+            SCOPED_TRACE(std::string(caso.regra) + " <- " + valor);
+            const std::string sql = Formata(caso.regra, {14, 1, Trecho{"1310"}, Dado{valor}});
+            ASSERT_GE(ExecSQL(&c, sql.c_str()), 0) << sql;
+            ASSERT_EQ(Fetch(&c), 1);
+            char lido[100] = "";
+            GetColumn(&c, 1, DBVIA_C_CHAR, lido, sizeof lido);
+            EXPECT_EQ(lido, std::string(caso.antes) + valor);
+        }
+    }
+}

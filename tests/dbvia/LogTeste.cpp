@@ -95,6 +95,9 @@ TEST_F(LogTeste, DoisProcessosEDuasThreadsNaoPerdemLinhas) {
     const std::string todos = LeArquivo(dir + "/Dbvia2.log") + LeArquivo(dir + "/Dbvia1.log");
     EXPECT_FALSE(fs::exists(dir + "/Dbvia3.log"));
     const std::regex linha("^" + Data + R"(([ABCD])(\d+):(A{480}|B{480}|C{480}|D{480})$)");
+    // Rotation copies then truncates under the lock, so Dbvia2+Dbvia1 is a suffix of
+    // the global write order: a writer either has no line left (it finished before the
+    // oldest survivor) or a gap-free run that ends at its last line, N-1.
     std::map<char, int> ultimo{{'A', -1}, {'B', -1}, {'C', -1}, {'D', -1}};
     std::istringstream in(todos);
     std::string l;
@@ -108,14 +111,17 @@ TEST_F(LogTeste, DoisProcessosEDuasThreadsNaoPerdemLinhas) {
         const char quem = m[1].str()[0];
         const int n = std::stoi(m[2]);
         ASSERT_EQ(m[3].str()[0], quem);
-        // Older generations are gone, so a writer's first line may be above 0; then no gaps.
         if (ultimo[quem] >= 0) {
             EXPECT_EQ(n, ultimo[quem] + 1) << quem;
         }
         ultimo[quem] = n;
         ++linhas;
     }
-    for (auto [quem, n] : ultimo) EXPECT_EQ(n, N - 1) << quem;
+    for (auto [quem, n] : ultimo) {
+        if (n >= 0) {
+            EXPECT_EQ(n, N - 1) << quem;
+        }
+    }
     EXPECT_GT(linhas, 2000);
 }
 

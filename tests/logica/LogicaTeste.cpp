@@ -1,17 +1,24 @@
 // The plain functions: integer text rule, command line, scanner, formatter,
-// IPv4 and value classes, new profile number, statement texts, hand-off.
+// IPv4 and value classes, new profile number, statement texts, hand-off,
+// settings file.
 #include "editor/ClasseValor.h"
 #include "editor/Comandos.h"
 #include "editor/Formato.h"
 #include "editor/IpParaInteiro.h"
 #include "plataforma/Erros.h"
 #include "profiles/NovoNumeroPerfil.h"
+#include "shell/Configuracao.h"
 #include "shell/Cp1252.h"
 #include "shell/InstanciaUnica.h"
 #include "shell/InteiroTexto.h"
+#include "shell/LeituraIni.h"
 #include "shell/UScanf.h"
 #include "shell/uConfig.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using plataforma::ErroConversao;
@@ -139,6 +146,51 @@ TEST(Formata, ValorDigitadoNuncaMudaOComando) {
               "select case when '1''); drop table tVeiculo; --' = '' then 1 end");
     EXPECT_EQ(Formata("select %3:s + 1", ataque), "select '1''); drop table tVeiculo; --' + 1");
     EXPECT_EQ(Formata("select 'it''s %3:s'", args), "select 'it''s a''b'") << "aspas dobradas no literal";
+}
+
+TEST(Formata, RegrasHostis) {
+    // nullptr: refused, the value has no safe place there.
+    struct Caso {
+        const char *regra, *valor, *esperado;
+    };
+    const Caso casos[] = {
+        {"-- it's\nselect %3:s", "x'; drop table t; --", "-- it's\nselect 'x''; drop table t; --'"},
+        {"/* it's */ select %3:s", "x'--", "/* it's */ select 'x''--'"},
+        {"select \"it's\", %3:s", "x'--", "select \"it's\", 'x''--'"},
+        {"select 'a' -- it's\n, %3:s", "x", "select 'a' -- it's\n, 'x'"},
+        {"select '%3:s'", "\\'", "select '\\'''"},
+        {"select E'%3:s'", "\\'; drop table t; --", "select E'\\\\''; drop table t; --'"},
+        {"select E%3:s", "\\'--", "select E'\\\\''--'"},
+        {"select E'a'\n'%3:s'", "\\'", "select E'a'\n'\\\\'''"},
+        {"select $$x$$, %3:s", "$$", "select $$x$$, '$$'"},
+        {"/* a /* b */ c */ select %3:s", "x", "/* a /* b */ c */ select 'x'"},
+        {"select 1 -- %3:s", "x\ndrop table t", nullptr},
+        {"select 1 /* %3:s */", "*/ drop table t /*", nullptr},
+        {"select \"%3:s\"", "x", nullptr},
+        {"select [it's], %3:s", "x", nullptr},
+        {"select [%3:s]", "x", nullptr},
+        {"select $$ %3:s $$", "$$; drop table t; --", nullptr},
+        {"select $a$it's$a$, %3:s", "x", nullptr},
+        {"select E'\\' %3:s '", "x", nullptr},
+        {"select E'\\%3:s'", "'", nullptr},
+        {"/* /* */ ' */ %3:s '", "x", nullptr},
+        {"-- a\r' , %3:s '", "x", nullptr},
+        {"select $a(it's), %3:s", "x", nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.regra);
+        const std::vector<ArgumentoFormato> args{14, 1, Trecho{"1310"}, Dado{c.valor}};
+        if (c.esperado == nullptr) {
+            try {
+                Formata(c.regra, args);
+                ADD_FAILURE() << "aceita";
+            } catch (const ErroFormato &e) {
+                EXPECT_EQ(e.what(), "Format '" + std::string(c.regra) + "' invalid or incompatible with argument");
+            }
+        } else {
+            EXPECT_EQ(Formata(c.regra, args), c.esperado);
+        }
+    }
 }
 
 TEST(Formata, Erros) {
@@ -282,4 +334,50 @@ TEST(Cp1252, IdaEVolta) {
     std::string todos;
     for (int b = 1; b < 256; ++b) todos += static_cast<char>(b);
     EXPECT_EQ(ParaBanco(DoBanco(todos)), todos);
+}
+
+TEST(LeituraIni, ValorInteiro) {
+    struct Caso {
+        const char *ini, *secao, *chave;
+        std::optional<std::string> esperado;
+    };
+    const Caso casos[] = {
+        {"[BDados]\nTextoConexao=DSN=prod;Database=test\n", "BDados", "TextoConexao", "DSN=prod;Database=test"},
+        {"[BDados]\nTextoConexao = DRIVER={SQLite3};Database=/a,b.db  \t\n", "BDados", "TextoConexao",
+         "DRIVER={SQLite3};Database=/a,b.db"},
+        {"[BDados]\r\nTextoConexao=\"DSN=a;UID=b\"\r\n", "BDados", "TextoConexao", "DSN=a;UID=b"},
+        {"[BDados]\nTextoConexao= \" DSN=a; \" \n", "BDados", "TextoConexao", " DSN=a; "},
+        {"[bdados]\ntextoconexao=A=1;B=2", "BDados", "TextoConexao", "A=1;B=2"},
+        {"TextoConexao=fora\n; [BDados]\n[BDados]\n; TextoConexao=x\n# TextoConexao=y\nTextoConexao=certo\n", "BDados",
+         "TextoConexao", "certo"},
+        {"[BDados]\nTextoConexao=velho\n[Outra]\nTextoConexao=outra\n[ BDados ]\nTextoConexao=novo\n", "BDados",
+         "TextoConexao", "novo"},
+        {"[Outra]\nTextoConexao=x\n[BDados]\nDialeto=tsql\n", "BDados", "TextoConexao", std::nullopt},
+        {"[BDados]\nDialeto=tsql\nTextoConexaoX=1\nTextoConexao\n", "BDados", "Dialeto", "tsql"},
+        {"[BDados]\nDialeto=tsql\nTextoConexaoX=1\nTextoConexao\n", "BDados", "TextoConexao", std::nullopt},
+        {"[BDados]\nTextoConexao=\n", "BDados", "TextoConexao", ""},
+        {"\xEF\xBB\xBF[BDados]\nDialeto=padrao ; comentário?\n", "BDados", "Dialeto", "padrao ; comentário?"},
+        {"", "BDados", "TextoConexao", std::nullopt},
+    };
+    for (const Caso &c : casos) EXPECT_EQ(ValorIni(c.ini, c.secao, c.chave), c.esperado) << c.ini;
+}
+
+TEST(LeituraIni, ConfiguracaoDoUsuarioInteira) {
+    int argc = 1;
+    char nome[] = "teste_logica", *argv[] = {nome, nullptr};
+    const QCoreApplication app(argc, argv); // the defaults file is looked for next to the program
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Tarvik"));
+    QFile ini(dir.path() + "/Tarvik/Tarvik.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[BDados]\nTextoConexao=DSN=prod;Database=test,x\nDialeto=tsql\n");
+    ini.close();
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    qunsetenv("TARVIK_CONEXAO");
+    qunsetenv("TARVIK_DIALETO");
+    const Configuracao c = LeConfiguracao();
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(c.TextoConexao.toStdString(), "DSN=prod;Database=test,x");
+    EXPECT_EQ(c.Dialeto.toStdString(), "tsql");
 }
