@@ -29,6 +29,7 @@ QGroupBox *NovoGrupo(QWidget *pai, int32_t secao) {
     auto *rolagem = new QScrollArea(grupo);
     rolagem->setGeometry(0, 0, 750, AlturaGrupo);
     rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field, never to the invisible frame
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagem->setWidgetResizable(false);

@@ -88,12 +88,12 @@ void TfMain::tConsultaTimer() {
         lMsg->hide();
         numero = bd.Inteiro(1);
         eVeiculo->setText(QString::number(numero));
-        eNomeVeiculo->setText(bd.Texto(2));
+        plataforma::MostraTexto(eNomeVeiculo, bd.Texto(2));
         modelo = bd.Inteiro(3);
         if (modelo == 1410) modelo = 1310;
         eRastreador->setText(QString::number(modelo));
         const QString versao = bd.Texto(4);
-        eVersao->setText(versao);
+        plataforma::MostraTexto(eVersao, versao);
         PodeEditar = PermiteEditar(modelo, versao);
     }
     if (Sentido == "=" && eVeiculo->text().isEmpty()) {
@@ -147,7 +147,7 @@ bool TfMain::CarregaValores(Comando comando, int32_t id, std::optional<int32_t> 
         const QString valor = bd.Texto(3);
         QLineEdit *edit = EditDe(IndiceCampo);
         if (edit == nullptr) break;
-        edit->setText(valor);
+        plataforma::MostraTexto(edit, valor);
         if (modeloComRegra) AplicaRegraDeCampo(edit, *modeloComRegra, secao, token);
         e->ValorLido = valor;
     }
@@ -168,7 +168,7 @@ bool TfMain::eVeiculoKeyPress(QChar &tecla) {
     }
     if (tecla.isDigit() && tecla.unicode() < 0x80) {
         Sentido = "=";
-    } else if (tecla == QChar('\b')) {
+    } else if (tecla == QChar('\b') || tecla == QChar(0x7F)) { // X11 gives Delete the text DEL
         Sentido = "=";
     } else {
         return false;

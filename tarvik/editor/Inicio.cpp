@@ -32,6 +32,10 @@ int ExecutaTarvik(int argc, char **argv) {
                         "Rode-o numa sessão gráfica, ou sob um X virtual: xvfb-run ./scripts/run.sh\n");
         return 2;
     }
+    // Checked as given: QApplication takes its own options (-reverse, -style)
+    // out of argv, which would let a wrong command line through.
+    QStringList dados;
+    for (int i = 1; i < argc; ++i) dados << QString::fromLocal8Bit(argv[i]);
     QApplication app(argc, argv);
     app.setApplicationName(uConfig::TituloAplicacao);
     QFont fonte("Liberation Sans");
@@ -39,7 +43,7 @@ int ExecutaTarvik(int argc, char **argv) {
     app.setFont(fonte);
 
     ParametrosIniciais parametros;
-    if (!ParametrosValidos(app.arguments().mid(1), parametros)) return 1;
+    if (!ParametrosValidos(dados, parametros)) return 1;
     InstanciaUnica instancia;
     if (!instancia.TomaPosse()) {
         instancia.EntregaAoPrimeiro({parametros.VeiculoInicial, parametros.AbaInicial});

@@ -35,6 +35,13 @@ inline void CentraNaTela(QWidget *janela) {
     if (QScreen *tela = janela->screen()) janela->move(tela->availableGeometry().center() - janela->rect().center());
 }
 
+// A text set by code, shown from its first character (setText alone leaves
+// the cursor, and so the view, at the end).
+template <typename E> void MostraTexto(E *edit, const QString &texto) {
+    edit->setText(texto);
+    edit->setCursorPosition(0);
+}
+
 // A button that never acts on Enter by itself.
 inline QPushButton *CriaBotao(QWidget *pai, const char *nome, QRect g, const QString &texto, bool negrito = true) {
     QPushButton *b = Cria<QPushButton>(pai, nome, g);

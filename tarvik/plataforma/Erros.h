@@ -1,4 +1,5 @@
 // Errors that end an event handler and are shown by the error report.
+// Their texts are Windows-1252, like the data that they quote.
 #pragma once
 
 #include <stdexcept>

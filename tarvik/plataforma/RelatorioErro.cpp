@@ -1,11 +1,13 @@
 #include "RelatorioErro.h"
 
+#include "shell/Cp1252.h"
+
 #include <QCoreApplication>
 
 namespace plataforma {
 
 void MostraErro(QWidget *pai, const ErroAplicacao &erro) {
-    MostraMensagem(pai, {QString::fromUtf8(erro.what()), QCoreApplication::applicationName(),
+    MostraMensagem(pai, {DoBanco(erro.what()), QCoreApplication::applicationName(),
                          QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
 }
 

@@ -1,5 +1,6 @@
 // Importing a profile's values into the vehicle shown, ready to be saved.
 #include "editor/uTarvik.h"
+#include "plataforma/Controles.h"
 #include "shell/InteiroTexto.h"
 #include "uImportar.h"
 
@@ -19,7 +20,7 @@ void TfMain::btnImportarClick() {
         return;
     const int32_t veiculo = *veiculoMostrado;
     const QString perfilAntes = ePerfil->text(), numeroAntes = lblPerfil->text();
-    ePerfil->setText(fImportar->ePerfil->text());
+    plataforma::MostraTexto(ePerfil, fImportar->ePerfil->text());
     lblPerfil->setText(fImportar->lblPerfil->text());
     QCoreApplication::processEvents();
     const QString nome = eNomeVeiculo->text(), modelo = eRastreador->text(), versao = eVersao->text();
@@ -28,7 +29,7 @@ void TfMain::btnImportarClick() {
     const bool chegou = perfilMostrado == *numero;
     if (!chegou) {
         // Nothing arrived: leave no empty editor that a save would take for the values.
-        ePerfil->setText(perfilAntes);
+        plataforma::MostraTexto(ePerfil, perfilAntes);
         lblPerfil->setText(numeroAntes);
         Sentido = "=";
         tConsultaTimer();
@@ -38,9 +39,9 @@ void TfMain::btnImportarClick() {
     perfilMostrado.reset();
     veiculoMostrado = veiculo;
     for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido = MarcaImportado;
-    eNomeVeiculo->setText(nome);
+    plataforma::MostraTexto(eNomeVeiculo, nome);
     eRastreador->setText(modelo);
-    eVersao->setText(versao);
+    plataforma::MostraTexto(eVersao, versao);
     btnSalvar->setEnabled(true);
     btnRestaurar->setEnabled(true);
 }

@@ -2,6 +2,7 @@
 #include "NovoNumeroPerfil.h"
 #include "editor/LimiteTexto.h"
 #include "editor/uTarvik.h"
+#include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
 #include "shell/Cp1252.h"
 #include "uGravaPerfil.h"
@@ -66,7 +67,7 @@ bool TfMain::GravaNovoPerfil(const QString &nome) {
         return false;
     }
     lblPerfil->setText(QString::number(numero));
-    ePerfil->setText(nome);
+    plataforma::MostraTexto(ePerfil, nome);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Profile mode of the main window: browsing profiles and deleting one.
 #include "editor/uTarvik.h"
+#include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
 #include "shell/InteiroTexto.h"
 #include "uImportar.h"
@@ -76,7 +77,7 @@ void TfMain::tConsultaPerfilTimer() {
     }
     if (linha) {
         lblPerfil->setText(QString::number(linha->id));
-        ePerfil->setText(linha->nome);
+        plataforma::MostraTexto(ePerfil, linha->nome);
     }
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);

@@ -48,7 +48,7 @@ void TfImportar::UpDown1Click(TSetas::Botao botao) {
     if (!BuscaPerfil) return;
     if (auto linha = BuscaPerfil(sentido, n, falhou)) {
         lblPerfil->setText(QString::number(linha->id));
-        ePerfil->setText(linha->nome);
+        plataforma::MostraTexto(ePerfil, linha->nome);
     }
 }
 

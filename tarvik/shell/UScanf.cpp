@@ -55,7 +55,7 @@ struct Varredura {
 
 void ExigeTipo(const DestinoScanf &d, DestinoScanf::Tipo tipo, const char *diretiva) {
     if (d.tipo() != tipo)
-        throw plataforma::ErroConversao(std::string("Destino incompatível com a conversão ") + diretiva);
+        throw plataforma::ErroConversao(std::string("Destino incompat\xEDvel com a convers\xE3o ") + diretiva);
 }
 
 bool SoSinalEDigitos(const std::string &run) {

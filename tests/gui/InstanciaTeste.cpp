@@ -51,13 +51,16 @@ class InstanciaTeste : public QObject {
         InstanciaUnica primeira;
         QVERIFY(primeira.TomaPosse());
         QSignalSpy recebido(&primeira, &InstanciaUnica::Recebido);
-        QProcess *ruim = Inicia({"abc"});
-        // It stops at its usage box and never reaches the running instance.
-        QTest::qWait(2000);
-        QCOMPARE(recebido.size(), 0);
-        QCOMPARE(ruim->state(), QProcess::Running);
-        ruim->kill();
-        ruim->waitForFinished(5000);
+        // A Qt option counts as a wrong parameter too: it is checked as given.
+        for (const QStringList &args : {QStringList{"abc"}, QStringList{"100000", "14", "-reverse"}}) {
+            QProcess *ruim = Inicia(args);
+            // It stops at its usage box and never reaches the running instance.
+            QTest::qWait(2000);
+            QCOMPARE(recebido.size(), 0);
+            QCOMPARE(ruim->state(), QProcess::Running);
+            ruim->kill();
+            ruim->waitForFinished(5000);
+        }
     }
 
     void caixaDeUsoComOTextoExato() {
