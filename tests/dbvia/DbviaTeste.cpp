@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -57,6 +58,25 @@ TEST_F(DbviaTeste, ConexaoRecusadaDevolveMenos5ELimpaORegistro) {
     const std::string log = Log();
     EXPECT_NE(log.find("SQL State:"), std::string::npos);
     EXPECT_EQ(log.find("PWD=x"), std::string::npos) << "o texto de conexão nunca vai para o log";
+}
+
+TEST_F(DbviaTeste, TextoMalFormadoNaoLevaASenhaAoLog) {
+    // An unclosed brace makes the driver manager quote the rest of the text.
+    for (const char *texto : {"Driver={SQLite3;Database=/nao/existe.db;PWD=Segredo42",
+                              "DRIVER={PostgreSQL ANSI;Servername=127.0.0.1;Port=1;pwd={Segredo42};UID=a",
+                              "Driver={FreeTDS;Server=127.0.0.1;Port=1;UID=sa;PassWord={Segredo42",
+                              "DSN={naoexiste_tarvik;Password=Segredo42;UID=a",
+                              "Driver={nada_tarvik};UID=a;PWD={Segr;edo42"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(ConectarSql(&c, texto), -5);
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find("Can't open lib"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Segredo42"), std::string::npos) << log;
+    EXPECT_EQ(log.find("edo42"), std::string::npos) << log;
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/Dbvia1.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "só o dono lê o log";
 }
 
 TEST_F(DbviaTeste, ConectaEDesconectaDeixandoORegistroVazio) {

@@ -1,7 +1,9 @@
-// The log: exact line format, rotation, concurrent writers; and the INI.
+// The log: exact line format, rotation, concurrent writers, masked passwords;
+// and the INI.
 #include "Banco.h"
 #include "ini.h"
 #include "interno.h"
+#include "mascara.h"
 #include "texto_conexao.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -34,6 +37,13 @@ class LogTeste : public ::testing::Test {
 
 const std::string Data = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t)";
 
+// Permission bits for the group and others.
+mode_t BitsAlheios(const std::string &caminho) {
+    struct stat st {};
+    if (stat(caminho.c_str(), &st) != 0) return 07777;
+    return st.st_mode & 077;
+}
+
 } // namespace
 
 TEST_F(LogTeste, LinhaComCarimboTextoECrLf) {
@@ -42,6 +52,27 @@ TEST_F(LogTeste, LinhaComCarimboTextoECrLf) {
     ASSERT_EQ(log.size(), 20u + 18u + 2u);
     EXPECT_TRUE(std::regex_match(log.substr(0, 20), std::regex(Data)));
     EXPECT_EQ(log.substr(20), "primeira\nsegunda \xE9\r\n");
+}
+
+TEST_F(LogTeste, SenhaMascaradaEmQualquerLinha) {
+    struct Caso {
+        const char *entrada, *esperado;
+    };
+    for (Caso c : {Caso{"DRIVER={x};UID=sa;PWD=segredo;APP=a", "DRIVER={x};UID=sa;PWD=***;APP=a"},
+                   Caso{"uid=a;pwd={se;gr}}edo};app=b", "uid=a;pwd=***;app=b"},
+                   Caso{"PWD={ab}cd;x=1", "PWD=***;x=1"},
+                   Caso{"DSN=a;Password={segredo;UID=a", "DSN=a;Password=***"},
+                   Caso{"Can't open lib 'SQLite3;PwD=segredo' : file not found", "Can't open lib 'SQLite3;PwD=***"},
+                   Caso{"PASSWORD = segredo", "PASSWORD =***"},
+                   Caso{"PWD=", "PWD=***"},
+                   Caso{"password authentication failed for user \"x\"",
+                        "password authentication failed for user \"x\""}}) {
+        EXPECT_EQ(dbvia::MascaraSenhas(c.entrada), c.esperado) << c.entrada;
+    }
+    dbvia::GravaLog("DRIVER={nada;PWD=segredo");
+    const std::string log = LeArquivo(dir + "/Dbvia1.log");
+    EXPECT_EQ(log.substr(20), "DRIVER={nada;PWD=***\r\n");
+    EXPECT_EQ(BitsAlheios(dir + "/Dbvia1.log"), 0u);
 }
 
 TEST_F(LogTeste, DiagnosticoDeHandleAusente) {
@@ -65,6 +96,7 @@ TEST_F(LogTeste, RotacaoSoDepoisDoLimite) {
         const std::string log = LeArquivo(atual);
         if (caso.gira) {
             EXPECT_EQ(LeArquivo(anterior2), std::string(caso.tamanho, 'a'));
+            EXPECT_EQ(BitsAlheios(anterior2), 0u);
             EXPECT_EQ(log.size(), 26u);
         } else {
             EXPECT_FALSE(fs::exists(anterior2));
