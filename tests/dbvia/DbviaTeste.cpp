@@ -93,6 +93,14 @@ TEST_F(DbviaTeste, ConectaEDesconectaDeixandoORegistroVazio) {
     EXPECT_EQ(c.Status, 1234) << "Status pertence ao chamador";
 }
 
+TEST_F(DbviaTeste, TextoDeConexaoAcimaDe32KiBConecta) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    // An attribute that neither the driver manager nor the drivers know.
+    const std::string texto = b.textoConexao + ";TarvikEnchimento=" + std::string(40000, 'x');
+    ASSERT_EQ(ConectarSql(&c, texto.c_str()), 0) << Log();
+    EXPECT_EQ(ExecSQL(&c, "select 1"), 1);
+}
+
 TEST_F(DbviaTeste, RegistroVazioNaoEscreveLog) {
     EXPECT_EQ(DesConectar(&c), 1);
     EXPECT_EQ(ExecSQL(&c, "select 1"), -1);
