@@ -74,9 +74,10 @@ extern "C" DBVIA_API int32_t GetColumn(TConexaoSql *c, int32_t coluna, int32_t t
     // The size travels as a 16-bit value; larger sizes are capped rather than wrapped.
     const SQLSMALLINT tamanho16 = static_cast<SQLSMALLINT>(tamanho > 32767 ? 32767 : tamanho);
     // Some drivers write an empty value for NULL; a NULL must leave the
-    // caller's destination as it was, so it is put back.
+    // caller's destination as it was, so what the type occupies is put back.
     char copia[32767];
-    const size_t guardado = destino != nullptr && tamanho16 > 0 ? static_cast<size_t>(tamanho16) : 0;
+    const size_t guardado =
+        destino != nullptr ? TamanhoDoTipoC(tipo, tamanho16 > 0 ? static_cast<size_t>(tamanho16) : 0) : 0;
     if (guardado > 0) memcpy(copia, destino, guardado);
     SQLLEN indicador = 0;
     SQLRETURN r = SQLGetData(c->hStmt, static_cast<SQLUSMALLINT>(coluna), static_cast<SQLSMALLINT>(tipo),

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,6 +183,32 @@ TEST_F(DbviaTeste, ColunaNulaNaoTocaODestino) {
     EXPECT_EQ(GetColumn(&c, 2, DBVIA_C_CHAR, t, 10), 0);
     EXPECT_EQ(n, 7);
     EXPECT_STREQ(t, "antes");
+}
+
+TEST_F(DbviaTeste, ColunaNulaRestauraSoOQueOTipoOcupa) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    ASSERT_EQ(ExecSQL(&c, "select cast(null as integer), cast(null as varchar(10))"), 2);
+    ASSERT_EQ(Fetch(&c), 1);
+    // Each destination ends where an inaccessible page begins: touching a
+    // byte past what the type occupies faults.
+    const size_t pagina = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *mapa = mmap(nullptr, 2 * pagina, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapa, MAP_FAILED);
+    char *guarda = static_cast<char *>(mapa) + pagina;
+    ASSERT_EQ(mprotect(guarda, pagina, PROT_NONE), 0);
+    struct Caso {
+        int32_t coluna, tipo, tamanho;
+        size_t ocupa;
+    };
+    for (Caso caso : {Caso{1, DBVIA_C_LONG, 8, sizeof(int32_t)}, Caso{2, DBVIA_C_CHAR, 10, 10}}) {
+        SCOPED_TRACE(caso.tipo);
+        char *destino = guarda - caso.ocupa;
+        memset(destino, 'k', caso.ocupa);
+        EXPECT_EQ(GetColumn(&c, caso.coluna, caso.tipo, destino, caso.tamanho), 0);
+        EXPECT_EQ(std::string(destino, caso.ocupa), std::string(caso.ocupa, 'k'));
+    }
+    munmap(mapa, 2 * pagina);
 }
 
 TEST_F(DbviaTeste, TamanhoAcimaDe32767NaoViraNegativo) {
