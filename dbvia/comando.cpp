@@ -3,6 +3,23 @@
 
 #include <cstring>
 
+namespace dbvia {
+
+// Stops at the first failure, once its records are logged, so that a
+// statement that keeps failing cannot spin here.
+void DrenaStmt(TConexaoSql *c) {
+    LogDiagnostico(SQL_HANDLE_STMT, c);
+    for (;;) {
+        const SQLRETURN r = SQLMoreResults(c->hStmt);
+        // An absent statement has no records to add.
+        if (r == SQL_NO_DATA || r == SQL_INVALID_HANDLE) return;
+        LogDiagnostico(SQL_HANDLE_STMT, c);
+        if (!Sucesso(r)) return;
+    }
+}
+
+} // namespace dbvia
+
 using namespace dbvia;
 
 namespace {
@@ -13,15 +30,6 @@ void EncerraStmt(TConexaoSql *c) {
     SQLFreeStmt(c->hStmt, SQL_CLOSE);
     SQLFreeHandle(SQL_HANDLE_STMT, c->hStmt);
     c->hStmt = nullptr;
-}
-
-// Logs and discards every remaining result. Stops on anything but success so
-// that a statement that keeps failing cannot spin here.
-void DrenaStmt(TConexaoSql *c) {
-    for (;;) {
-        LogDiagnostico(SQL_HANDLE_STMT, c);
-        if (!Sucesso(SQLMoreResults(c->hStmt))) return;
-    }
 }
 
 bool Conectado(const TConexaoSql *c) { return c->hEnv != nullptr && c->hDbc != nullptr; }

@@ -13,6 +13,8 @@ namespace dbvia {
 void GravaLog(const char *texto);
 int LogDiagnostico(int tipo, TConexaoSql *conexao);
 int AlocaHandle(int tipo, TConexaoSql *conexao);
+// Logs the statement's records and those of every remaining result.
+void DrenaStmt(TConexaoSql *conexao);
 // Bytes that SQLGetData may write for the C type: its own size for the
 // fixed-size types, tamanhoDado for the others.
 size_t TamanhoDoTipoC(int tipo, size_t tamanhoDado);

@@ -1,5 +1,5 @@
-// The log: exact line format, rotation, concurrent writers, masked passwords;
-// and the INI.
+// The log: exact line format, rotation, concurrent writers, masked passwords,
+// diagnostic records; and the INI.
 #include "Banco.h"
 #include "ini.h"
 #include "interno.h"
@@ -80,6 +80,39 @@ TEST_F(LogTeste, DiagnosticoDeHandleAusente) {
     EXPECT_EQ(dbvia::LogDiagnostico(2, &c), -1);
     const std::string log = LeArquivo(dir + "/Dbvia1.log");
     EXPECT_EQ(log.substr(20), "Erro na Chamada SQLGetDiagRec : -2\r\n");
+}
+
+TEST_F(LogTeste, DiagnosticoDeTipoSemHandleEscreveOErro) {
+    teste::Banco b = teste::NovoBanco(teste::Conteudo::Vazio);
+    TConexaoSql c{};
+    ASSERT_EQ(ConectarSql(&c, b.textoConexao.c_str()), 0);
+    // 0 is what AlocaHandle asks for as the environment's parent.
+    for (int tipo : {0, SQL_HANDLE_DESC, 7, -1}) {
+        SCOPED_TRACE(tipo);
+        fs::remove(dir + "/Dbvia1.log");
+        EXPECT_EQ(dbvia::LogDiagnostico(tipo, &c), -1);
+        const std::string log = LeArquivo(dir + "/Dbvia1.log");
+        EXPECT_EQ(log.size() > 20 ? log.substr(20) : log, "Erro na Chamada SQLGetDiagRec : -2\r\n");
+    }
+    DesConectar(&c);
+}
+
+TEST_F(LogTeste, DrenagemGravaOsRegistrosDoSQLMoreResultsQueFalha) {
+    teste::Banco b = teste::NovoBanco(teste::Conteudo::Vazio);
+    TConexaoSql c{};
+    ASSERT_EQ(ConectarSql(&c, b.textoConexao.c_str()), 0);
+    ASSERT_EQ(dbvia::AlocaHandle(SQL_HANDLE_STMT, &c), 1);
+    // A parameter sent at execution leaves the statement waiting for data,
+    // where the driver manager refuses SQLMoreResults with HY010.
+    SQLLEN indicador = SQL_DATA_AT_EXEC;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLBindParameter(c.hStmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
+                                               reinterpret_cast<SQLPOINTER>(1), 0, &indicador)));
+    ASSERT_EQ(SQLExecDirect(c.hStmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("select ?")), SQL_NTS),
+              SQL_NEED_DATA);
+    dbvia::DrenaStmt(&c);
+    const std::string log = LeArquivo(dir + "/Dbvia1.log");
+    EXPECT_NE(log.find("SQL State:HY010"), std::string::npos) << log;
+    DesConectar(&c);
 }
 
 TEST_F(LogTeste, RotacaoSoDepoisDoLimite) {
