@@ -42,6 +42,15 @@ bool EscreveTudo(int fd, const char *dados, size_t tamanho) {
     return true;
 }
 
+// A signal that arrives while another writer holds the lock must not cost the line.
+bool TravaExclusiva(int fd) {
+    int r;
+    do {
+        r = flock(fd, LOCK_EX);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
 // Copies the open log over the previous generation; a failed copy is ignored.
 void CopiaParaAnterior(int origem, const std::string &destino) {
     int fd = open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ModoLog);
@@ -78,7 +87,7 @@ void GravaLog(const char *texto) {
 
     int fd = open(atual.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, ModoLog);
     if (fd < 0) return;
-    if (flock(fd, LOCK_EX) != 0) {
+    if (!TravaExclusiva(fd)) {
         close(fd);
         return;
     }

@@ -11,8 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <csignal>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -34,6 +38,13 @@ class LogTeste : public ::testing::Test {
     fs::path anterior;
     std::string dir;
 };
+
+// The lock holder that the timer's handler lets go of.
+volatile sig_atomic_t TravaAlheia = -1;
+void SoltaTrava(int) {
+    if (TravaAlheia >= 0) close(TravaAlheia);
+    TravaAlheia = -1;
+}
 
 const std::string Data = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t)";
 
@@ -137,6 +148,26 @@ TEST_F(LogTeste, RotacaoSoDepoisDoLimite) {
         }
         EXPECT_EQ(log.substr(log.size() - 6), "nova\r\n");
     }
+}
+
+TEST_F(LogTeste, SinalDuranteAEsperaPelaTravaNaoPerdeALinha) {
+    const int fd = open((dir + "/Dbvia1.log").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    TravaAlheia = fd;
+    // Without SA_RESTART the signal ends the waiting flock with EINTR.
+    struct sigaction acao {}, antes {};
+    acao.sa_handler = SoltaTrava;
+    sigemptyset(&acao.sa_mask);
+    ASSERT_EQ(sigaction(SIGALRM, &acao, &antes), 0);
+    itimerval timer{};
+    timer.it_value.tv_usec = 200000;
+    ASSERT_EQ(setitimer(ITIMER_REAL, &timer, nullptr), 0);
+    dbvia::GravaLog("depois do sinal");
+    sigaction(SIGALRM, &antes, nullptr);
+    EXPECT_EQ(TravaAlheia, -1) << "o sinal não chegou";
+    const std::string log = LeArquivo(dir + "/Dbvia1.log");
+    EXPECT_EQ(log.size() > 20 ? log.substr(20) : log, "depois do sinal\r\n");
 }
 
 TEST_F(LogTeste, DoisProcessosEDuasThreadsNaoPerdemLinhas) {
