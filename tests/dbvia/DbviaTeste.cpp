@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace teste;
@@ -260,6 +261,82 @@ TEST_F(DbviaTeste, NomeDoSgbd) {
     ASSERT_EQ(NomeSgbd(&c, nome, sizeof nome), 0);
     EXPECT_STREQ(nome, b.sgbd == Sgbd::Sqlite ? "SQLite" : "PostgreSQL");
     EXPECT_EQ(NomeSgbd(&c, nome, 2), -3);
+}
+
+TEST_F(DbviaTeste, ConexaoConcedidaComAviso) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "o driver do SQLite não concede com aviso";
+    Banco b = NovoBanco(Conteudo::Vazio);
+    // psqlODBC grants the connection with 01S02 when its start-up SQL fails.
+    EXPECT_EQ(ConectarSql(&c, (b.textoConexao + ";ConnSettings=selec 1").c_str()), 0);
+    EXPECT_NE(c.hDbc, nullptr);
+    EXPECT_TRUE(std::regex_search(Log(), std::regex(R"(SQL State:01S02 / NativeError:-?\d+\n[^\r]*selec)"))) << Log();
+    EXPECT_EQ(ExecSQL(&c, "select 1"), 1);
+}
+
+TEST_F(DbviaTeste, AvisosDeUmaExecucaoBemSucedidaVaoParaOLog) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "o SQLite não manda avisos";
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    struct Caso {
+        const char *sql, *estado, *mensagem;
+    };
+    for (Caso caso : {Caso{"do $$ begin raise notice 'aviso tarvik'; end $$", "00000", "NOTICE: aviso tarvik"},
+                      Caso{"do $$ begin raise warning 'aviso tarvik'; end $$", "01000", "WARNING: aviso tarvik"},
+                      Caso{"drop table if exists naoexiste_tarvik", "00000", "does not exist, skipping"}}) {
+        SCOPED_TRACE(caso.sql);
+        fs::remove(dir + "/Dbvia1.log");
+        EXPECT_EQ(ExecSQL(&c, caso.sql), 0);
+        const std::string log = Log();
+        EXPECT_NE(log.find(std::string("SQL State:") + caso.estado), std::string::npos) << log;
+        EXPECT_NE(log.find(caso.mensagem), std::string::npos) << log;
+        EXPECT_EQ(log.find(caso.sql), std::string::npos) << "o texto só vai para o log quando falha";
+    }
+    EXPECT_EQ(ExecSQL(&c, "select 1"), 1);
+}
+
+TEST_F(DbviaTeste, VariosResultadosDeUmExecSQL) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "o driver do SQLite aceita um comando por vez";
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    struct Caso {
+        const char *sql;
+        std::vector<int32_t> resultados; // ExecSQL, then each MoreResults
+        std::vector<std::string> valores;
+        bool comandoNoFim;
+        int32_t id; // the row inserted by the text, 0 = none
+        bool gravado;
+    };
+    const std::vector<Caso> casos{
+        {"select 1; select 2", {1, 1, 0}, {"1", "2"}, true, 0, false},
+        // A result without columns ends the statement; what follows it is lost.
+        {"select 1; insert into tPadrao (IdPadrao, Nome) values (-7, 'a'); select 2", {1, 0}, {"1"}, false, -7, true},
+        // One failure undoes the whole text.
+        {"select 1; insert into tPadrao (IdPadrao, Nome) values (-8, 'b'); select 1/0", {-2}, {}, false, -8, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        std::vector<int32_t> resultados{ExecSQL(&c, caso.sql)};
+        std::vector<std::string> valores;
+        while (resultados.back() > 0) {
+            while (Fetch(&c) == 1) {
+                char buf[20] = "";
+                GetColumn(&c, 1, DBVIA_C_CHAR, buf, sizeof buf);
+                valores.emplace_back(buf);
+            }
+            resultados.push_back(MoreResults(&c));
+        }
+        EXPECT_EQ(resultados, caso.resultados);
+        EXPECT_EQ(valores, caso.valores);
+        EXPECT_EQ(c.hStmt != nullptr, caso.comandoNoFim);
+        if (caso.id != 0) {
+            const std::string consulta = "select Nome from tPadrao where IdPadrao = " + std::to_string(caso.id);
+            EXPECT_EQ(Linhas(b, consulta).size(), caso.gravado ? 1u : 0u);
+        }
+        EXPECT_EQ(ExecSQL(&c, "select 1"), 1) << "o registro segue utilizável";
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find(std::string("\t") + casos.back().sql + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("SQL State:22012"), std::string::npos) << log;
 }
 
 TEST_F(DbviaTeste, ConectarComOsPadroesSemIni) {
