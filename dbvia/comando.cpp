@@ -3,6 +3,23 @@
 
 #include <cstring>
 
+namespace dbvia {
+
+// Stops at the first failure, once its records are logged, so that a
+// statement that keeps failing cannot spin here.
+void DrenaStmt(TConexaoSql *c) {
+    LogDiagnostico(SQL_HANDLE_STMT, c);
+    for (;;) {
+        const SQLRETURN r = SQLMoreResults(c->hStmt);
+        // An absent statement has no records to add.
+        if (r == SQL_NO_DATA || r == SQL_INVALID_HANDLE) return;
+        LogDiagnostico(SQL_HANDLE_STMT, c);
+        if (!Sucesso(r)) return;
+    }
+}
+
+} // namespace dbvia
+
 using namespace dbvia;
 
 namespace {
@@ -13,15 +30,6 @@ void EncerraStmt(TConexaoSql *c) {
     SQLFreeStmt(c->hStmt, SQL_CLOSE);
     SQLFreeHandle(SQL_HANDLE_STMT, c->hStmt);
     c->hStmt = nullptr;
-}
-
-// Logs and discards every remaining result. Stops on anything but success so
-// that a statement that keeps failing cannot spin here.
-void DrenaStmt(TConexaoSql *c) {
-    for (;;) {
-        LogDiagnostico(SQL_HANDLE_STMT, c);
-        if (!Sucesso(SQLMoreResults(c->hStmt))) return;
-    }
 }
 
 bool Conectado(const TConexaoSql *c) { return c->hEnv != nullptr && c->hDbc != nullptr; }
@@ -74,9 +82,10 @@ extern "C" DBVIA_API int32_t GetColumn(TConexaoSql *c, int32_t coluna, int32_t t
     // The size travels as a 16-bit value; larger sizes are capped rather than wrapped.
     const SQLSMALLINT tamanho16 = static_cast<SQLSMALLINT>(tamanho > 32767 ? 32767 : tamanho);
     // Some drivers write an empty value for NULL; a NULL must leave the
-    // caller's destination as it was, so it is put back.
+    // caller's destination as it was, so what the type occupies is put back.
     char copia[32767];
-    const size_t guardado = destino != nullptr && tamanho16 > 0 ? static_cast<size_t>(tamanho16) : 0;
+    const size_t guardado =
+        destino != nullptr ? TamanhoDoTipoC(tipo, tamanho16 > 0 ? static_cast<size_t>(tamanho16) : 0) : 0;
     if (guardado > 0) memcpy(copia, destino, guardado);
     SQLLEN indicador = 0;
     SQLRETURN r = SQLGetData(c->hStmt, static_cast<SQLUSMALLINT>(coluna), static_cast<SQLSMALLINT>(tipo),

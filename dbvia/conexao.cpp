@@ -43,9 +43,9 @@ extern "C" DBVIA_API int32_t ConectarSql(TConexaoSql *c, const char *texto) {
     SQLCHAR completo[3000];
     SQLSMALLINT tamanhoCompleto = 0;
     const char *t = texto ? texto : "";
-    r = SQLDriverConnect(c->hDbc, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(t)),
-                         static_cast<SQLSMALLINT>(strlen(t)), completo, sizeof completo,
-                         &tamanhoCompleto, SQL_DRIVER_NOPROMPT);
+    // SQL_NTS: the length argument is 16-bit and would wrap past 32 KiB.
+    r = SQLDriverConnect(c->hDbc, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(t)), SQL_NTS,
+                         completo, sizeof completo, &tamanhoCompleto, SQL_DRIVER_NOPROMPT);
     if (r == SQL_SUCCESS) return 0;
     LogDiagnostico(SQL_HANDLE_ENV, c);
     LogDiagnostico(SQL_HANDLE_DBC, c);

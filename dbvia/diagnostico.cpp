@@ -16,9 +16,19 @@ SQLHANDLE HandlePorTipo(int tipo, TConexaoSql *c) {
     }
 }
 
+int ErroNaChamada(SQLRETURN r) {
+    char linha[64];
+    snprintf(linha, sizeof linha, "Erro na Chamada SQLGetDiagRec : %d", static_cast<int>(r));
+    GravaLog(linha);
+    return -1;
+}
+
 } // namespace
 
 int LogDiagnostico(int tipo, TConexaoSql *conexao) {
+    // unixODBC answers SQL_NO_DATA for a kind it does not know, which would
+    // leave no trace; a kind without a slot is refused like an absent handle.
+    if (tipo < SQL_HANDLE_ENV || tipo > SQL_HANDLE_STMT) return ErroNaChamada(SQL_INVALID_HANDLE);
     SQLHANDLE h = HandlePorTipo(tipo, conexao);
     for (SQLSMALLINT n = 1;; ++n) {
         SQLCHAR estado[100];
@@ -30,12 +40,8 @@ int LogDiagnostico(int tipo, TConexaoSql *conexao) {
         SQLRETURN r = SQLGetDiagRec(static_cast<SQLSMALLINT>(tipo), h, n, estado, &nativo, mensagem,
                                     sizeof mensagem, &tamanho);
         if (r == SQL_NO_DATA) return 0;
+        if (!Sucesso(r)) return ErroNaChamada(r);
         char linha[700];
-        if (!Sucesso(r)) {
-            snprintf(linha, sizeof linha, "Erro na Chamada SQLGetDiagRec : %d", static_cast<int>(r));
-            GravaLog(linha);
-            return -1;
-        }
         mensagem[sizeof mensagem - 1] = 0;
         snprintf(linha, sizeof linha, "SQL State:%s / NativeError:%d\n%s",
                  reinterpret_cast<char *>(estado), static_cast<int>(nativo),

@@ -3,6 +3,8 @@
 
 #include "dbvia.h"
 
+#include <cstddef>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -11,6 +13,11 @@ namespace dbvia {
 void GravaLog(const char *texto);
 int LogDiagnostico(int tipo, TConexaoSql *conexao);
 int AlocaHandle(int tipo, TConexaoSql *conexao);
+// Logs the statement's records and those of every remaining result.
+void DrenaStmt(TConexaoSql *conexao);
+// Bytes that SQLGetData may write for the C type: its own size for the
+// fixed-size types, tamanhoDado for the others.
+size_t TamanhoDoTipoC(int tipo, size_t tamanhoDado);
 
 inline bool Sucesso(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 

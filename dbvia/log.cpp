@@ -2,6 +2,7 @@
 // An exclusive flock covers the size check, the rotation and the write, so
 // concurrent writers (threads or processes) wait instead of losing lines.
 #include "interno.h"
+#include "mascara.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,8 @@ namespace dbvia {
 namespace {
 
 constexpr off_t LimiteRotacao = 1048576;
+// Owner only: diagnostic lines may quote connection texts and data.
+constexpr mode_t ModoLog = 0600;
 
 bool DiretorioAtual(std::string &saida) {
     char buf[4096];
@@ -39,9 +42,18 @@ bool EscreveTudo(int fd, const char *dados, size_t tamanho) {
     return true;
 }
 
+// A signal that arrives while another writer holds the lock must not cost the line.
+bool TravaExclusiva(int fd) {
+    int r;
+    do {
+        r = flock(fd, LOCK_EX);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
 // Copies the open log over the previous generation; a failed copy is ignored.
 void CopiaParaAnterior(int origem, const std::string &destino) {
-    int fd = open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ModoLog);
     if (fd < 0) return;
     char buf[65536];
     off_t pos = 0;
@@ -73,9 +85,9 @@ void GravaLog(const char *texto) {
     const std::string atual = dir + "/Dbvia1.log";
     const std::string anterior = dir + "/Dbvia2.log";
 
-    int fd = open(atual.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = open(atual.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, ModoLog);
     if (fd < 0) return;
-    if (flock(fd, LOCK_EX) != 0) {
+    if (!TravaExclusiva(fd)) {
         close(fd);
         return;
     }
@@ -87,7 +99,7 @@ void GravaLog(const char *texto) {
     }
     // One write per line: a reader never sees half a line from this writer.
     std::string linha = Carimbo();
-    linha += texto ? texto : "";
+    linha += MascaraSenhas(texto ? texto : "");
     linha += "\r\n";
     EscreveTudo(fd, linha.data(), linha.size());
     close(fd); // also releases the lock

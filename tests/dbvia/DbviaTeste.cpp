@@ -9,7 +9,10 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace teste;
@@ -59,6 +62,25 @@ TEST_F(DbviaTeste, ConexaoRecusadaDevolveMenos5ELimpaORegistro) {
     EXPECT_EQ(log.find("PWD=x"), std::string::npos) << "o texto de conexão nunca vai para o log";
 }
 
+TEST_F(DbviaTeste, TextoMalFormadoNaoLevaASenhaAoLog) {
+    // An unclosed brace makes the driver manager quote the rest of the text.
+    for (const char *texto : {"Driver={SQLite3;Database=/nao/existe.db;PWD=Segredo42",
+                              "DRIVER={PostgreSQL ANSI;Servername=127.0.0.1;Port=1;pwd={Segredo42};UID=a",
+                              "Driver={FreeTDS;Server=127.0.0.1;Port=1;UID=sa;PassWord={Segredo42",
+                              "DSN={naoexiste_tarvik;Password=Segredo42;UID=a",
+                              "Driver={nada_tarvik};UID=a;PWD={Segr;edo42"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(ConectarSql(&c, texto), -5);
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find("Can't open lib"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Segredo42"), std::string::npos) << log;
+    EXPECT_EQ(log.find("edo42"), std::string::npos) << log;
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/Dbvia1.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "só o dono lê o log";
+}
+
 TEST_F(DbviaTeste, ConectaEDesconectaDeixandoORegistroVazio) {
     Banco b = NovoBanco(Conteudo::Vazio);
     c.Status = 1234;
@@ -71,6 +93,14 @@ TEST_F(DbviaTeste, ConectaEDesconectaDeixandoORegistroVazio) {
     EXPECT_EQ(c.hEnv, nullptr);
     EXPECT_EQ(c.hDbc, nullptr);
     EXPECT_EQ(c.Status, 1234) << "Status pertence ao chamador";
+}
+
+TEST_F(DbviaTeste, TextoDeConexaoAcimaDe32KiBConecta) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    // An attribute that neither the driver manager nor the drivers know.
+    const std::string texto = b.textoConexao + ";TarvikEnchimento=" + std::string(40000, 'x');
+    ASSERT_EQ(ConectarSql(&c, texto.c_str()), 0) << Log();
+    EXPECT_EQ(ExecSQL(&c, "select 1"), 1);
 }
 
 TEST_F(DbviaTeste, RegistroVazioNaoEscreveLog) {
@@ -156,6 +186,32 @@ TEST_F(DbviaTeste, ColunaNulaNaoTocaODestino) {
     EXPECT_STREQ(t, "antes");
 }
 
+TEST_F(DbviaTeste, ColunaNulaRestauraSoOQueOTipoOcupa) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    ASSERT_EQ(ExecSQL(&c, "select cast(null as integer), cast(null as varchar(10))"), 2);
+    ASSERT_EQ(Fetch(&c), 1);
+    // Each destination ends where an inaccessible page begins: touching a
+    // byte past what the type occupies faults.
+    const size_t pagina = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *mapa = mmap(nullptr, 2 * pagina, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapa, MAP_FAILED);
+    char *guarda = static_cast<char *>(mapa) + pagina;
+    ASSERT_EQ(mprotect(guarda, pagina, PROT_NONE), 0);
+    struct Caso {
+        int32_t coluna, tipo, tamanho;
+        size_t ocupa;
+    };
+    for (Caso caso : {Caso{1, DBVIA_C_LONG, 8, sizeof(int32_t)}, Caso{2, DBVIA_C_CHAR, 10, 10}}) {
+        SCOPED_TRACE(caso.tipo);
+        char *destino = guarda - caso.ocupa;
+        memset(destino, 'k', caso.ocupa);
+        EXPECT_EQ(GetColumn(&c, caso.coluna, caso.tipo, destino, caso.tamanho), 0);
+        EXPECT_EQ(std::string(destino, caso.ocupa), std::string(caso.ocupa, 'k'));
+    }
+    munmap(mapa, 2 * pagina);
+}
+
 TEST_F(DbviaTeste, TamanhoAcimaDe32767NaoViraNegativo) {
     Banco b = NovoBanco(Conteudo::Vazio);
     Conecta(b);
@@ -205,6 +261,82 @@ TEST_F(DbviaTeste, NomeDoSgbd) {
     ASSERT_EQ(NomeSgbd(&c, nome, sizeof nome), 0);
     EXPECT_STREQ(nome, b.sgbd == Sgbd::Sqlite ? "SQLite" : "PostgreSQL");
     EXPECT_EQ(NomeSgbd(&c, nome, 2), -3);
+}
+
+TEST_F(DbviaTeste, ConexaoConcedidaComAviso) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "o driver do SQLite não concede com aviso";
+    Banco b = NovoBanco(Conteudo::Vazio);
+    // psqlODBC grants the connection with 01S02 when its start-up SQL fails.
+    EXPECT_EQ(ConectarSql(&c, (b.textoConexao + ";ConnSettings=selec 1").c_str()), 0);
+    EXPECT_NE(c.hDbc, nullptr);
+    EXPECT_TRUE(std::regex_search(Log(), std::regex(R"(SQL State:01S02 / NativeError:-?\d+\n[^\r]*selec)"))) << Log();
+    EXPECT_EQ(ExecSQL(&c, "select 1"), 1);
+}
+
+TEST_F(DbviaTeste, AvisosDeUmaExecucaoBemSucedidaVaoParaOLog) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "o SQLite não manda avisos";
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    struct Caso {
+        const char *sql, *estado, *mensagem;
+    };
+    for (Caso caso : {Caso{"do $$ begin raise notice 'aviso tarvik'; end $$", "00000", "NOTICE: aviso tarvik"},
+                      Caso{"do $$ begin raise warning 'aviso tarvik'; end $$", "01000", "WARNING: aviso tarvik"},
+                      Caso{"drop table if exists naoexiste_tarvik", "00000", "does not exist, skipping"}}) {
+        SCOPED_TRACE(caso.sql);
+        fs::remove(dir + "/Dbvia1.log");
+        EXPECT_EQ(ExecSQL(&c, caso.sql), 0);
+        const std::string log = Log();
+        EXPECT_NE(log.find(std::string("SQL State:") + caso.estado), std::string::npos) << log;
+        EXPECT_NE(log.find(caso.mensagem), std::string::npos) << log;
+        EXPECT_EQ(log.find(caso.sql), std::string::npos) << "o texto só vai para o log quando falha";
+    }
+    EXPECT_EQ(ExecSQL(&c, "select 1"), 1);
+}
+
+TEST_F(DbviaTeste, VariosResultadosDeUmExecSQL) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "o driver do SQLite aceita um comando por vez";
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    struct Caso {
+        const char *sql;
+        std::vector<int32_t> resultados; // ExecSQL, then each MoreResults
+        std::vector<std::string> valores;
+        bool comandoNoFim;
+        int32_t id; // the row inserted by the text, 0 = none
+        bool gravado;
+    };
+    const std::vector<Caso> casos{
+        {"select 1; select 2", {1, 1, 0}, {"1", "2"}, true, 0, false},
+        // A result without columns ends the statement; what follows it is lost.
+        {"select 1; insert into tPadrao (IdPadrao, Nome) values (-7, 'a'); select 2", {1, 0}, {"1"}, false, -7, true},
+        // One failure undoes the whole text.
+        {"select 1; insert into tPadrao (IdPadrao, Nome) values (-8, 'b'); select 1/0", {-2}, {}, false, -8, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        std::vector<int32_t> resultados{ExecSQL(&c, caso.sql)};
+        std::vector<std::string> valores;
+        while (resultados.back() > 0) {
+            while (Fetch(&c) == 1) {
+                char buf[20] = "";
+                GetColumn(&c, 1, DBVIA_C_CHAR, buf, sizeof buf);
+                valores.emplace_back(buf);
+            }
+            resultados.push_back(MoreResults(&c));
+        }
+        EXPECT_EQ(resultados, caso.resultados);
+        EXPECT_EQ(valores, caso.valores);
+        EXPECT_EQ(c.hStmt != nullptr, caso.comandoNoFim);
+        if (caso.id != 0) {
+            const std::string consulta = "select Nome from tPadrao where IdPadrao = " + std::to_string(caso.id);
+            EXPECT_EQ(Linhas(b, consulta).size(), caso.gravado ? 1u : 0u);
+        }
+        EXPECT_EQ(ExecSQL(&c, "select 1"), 1) << "o registro segue utilizável";
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find(std::string("\t") + casos.back().sql + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("SQL State:22012"), std::string::npos) << log;
 }
 
 TEST_F(DbviaTeste, ConectarComOsPadroesSemIni) {

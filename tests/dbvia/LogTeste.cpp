@@ -1,7 +1,9 @@
-// The log: exact line format, rotation, concurrent writers; and the INI.
+// The log: exact line format, rotation, concurrent writers, masked passwords,
+// diagnostic records; and the INI.
 #include "Banco.h"
 #include "ini.h"
 #include "interno.h"
+#include "mascara.h"
 #include "texto_conexao.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <csignal>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,7 +39,21 @@ class LogTeste : public ::testing::Test {
     std::string dir;
 };
 
+// The lock holder that the timer's handler lets go of.
+volatile sig_atomic_t TravaAlheia = -1;
+void SoltaTrava(int) {
+    if (TravaAlheia >= 0) close(TravaAlheia);
+    TravaAlheia = -1;
+}
+
 const std::string Data = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t)";
+
+// Permission bits for the group and others.
+mode_t BitsAlheios(const std::string &caminho) {
+    struct stat st {};
+    if (stat(caminho.c_str(), &st) != 0) return 07777;
+    return st.st_mode & 077;
+}
 
 } // namespace
 
@@ -44,11 +65,65 @@ TEST_F(LogTeste, LinhaComCarimboTextoECrLf) {
     EXPECT_EQ(log.substr(20), "primeira\nsegunda \xE9\r\n");
 }
 
+TEST_F(LogTeste, SenhaMascaradaEmQualquerLinha) {
+    struct Caso {
+        const char *entrada, *esperado;
+    };
+    for (Caso c : {Caso{"DRIVER={x};UID=sa;PWD=segredo;APP=a", "DRIVER={x};UID=sa;PWD=***;APP=a"},
+                   Caso{"uid=a;pwd={se;gr}}edo};app=b", "uid=a;pwd=***;app=b"},
+                   Caso{"PWD={ab}cd;x=1", "PWD=***;x=1"},
+                   Caso{"DSN=a;Password={segredo;UID=a", "DSN=a;Password=***"},
+                   Caso{"Can't open lib 'SQLite3;PwD=segredo' : file not found", "Can't open lib 'SQLite3;PwD=***"},
+                   Caso{"PASSWORD = segredo", "PASSWORD =***"},
+                   Caso{"PWD=", "PWD=***"},
+                   Caso{"password authentication failed for user \"x\"",
+                        "password authentication failed for user \"x\""}}) {
+        EXPECT_EQ(dbvia::MascaraSenhas(c.entrada), c.esperado) << c.entrada;
+    }
+    dbvia::GravaLog("DRIVER={nada;PWD=segredo");
+    const std::string log = LeArquivo(dir + "/Dbvia1.log");
+    EXPECT_EQ(log.substr(20), "DRIVER={nada;PWD=***\r\n");
+    EXPECT_EQ(BitsAlheios(dir + "/Dbvia1.log"), 0u);
+}
+
 TEST_F(LogTeste, DiagnosticoDeHandleAusente) {
     TConexaoSql c{};
     EXPECT_EQ(dbvia::LogDiagnostico(2, &c), -1);
     const std::string log = LeArquivo(dir + "/Dbvia1.log");
     EXPECT_EQ(log.substr(20), "Erro na Chamada SQLGetDiagRec : -2\r\n");
+}
+
+TEST_F(LogTeste, DiagnosticoDeTipoSemHandleEscreveOErro) {
+    teste::Banco b = teste::NovoBanco(teste::Conteudo::Vazio);
+    TConexaoSql c{};
+    ASSERT_EQ(ConectarSql(&c, b.textoConexao.c_str()), 0);
+    // 0 is what AlocaHandle asks for as the environment's parent.
+    for (int tipo : {0, SQL_HANDLE_DESC, 7, -1}) {
+        SCOPED_TRACE(tipo);
+        fs::remove(dir + "/Dbvia1.log");
+        EXPECT_EQ(dbvia::LogDiagnostico(tipo, &c), -1);
+        const std::string log = LeArquivo(dir + "/Dbvia1.log");
+        EXPECT_EQ(log.size() > 20 ? log.substr(20) : log, "Erro na Chamada SQLGetDiagRec : -2\r\n");
+    }
+    DesConectar(&c);
+}
+
+TEST_F(LogTeste, DrenagemGravaOsRegistrosDoSQLMoreResultsQueFalha) {
+    teste::Banco b = teste::NovoBanco(teste::Conteudo::Vazio);
+    TConexaoSql c{};
+    ASSERT_EQ(ConectarSql(&c, b.textoConexao.c_str()), 0);
+    ASSERT_EQ(dbvia::AlocaHandle(SQL_HANDLE_STMT, &c), 1);
+    // A parameter sent at execution leaves the statement waiting for data,
+    // where the driver manager refuses SQLMoreResults with HY010.
+    SQLLEN indicador = SQL_DATA_AT_EXEC;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLBindParameter(c.hStmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
+                                               reinterpret_cast<SQLPOINTER>(1), 0, &indicador)));
+    ASSERT_EQ(SQLExecDirect(c.hStmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("select ?")), SQL_NTS),
+              SQL_NEED_DATA);
+    dbvia::DrenaStmt(&c);
+    const std::string log = LeArquivo(dir + "/Dbvia1.log");
+    EXPECT_NE(log.find("SQL State:HY010"), std::string::npos) << log;
+    DesConectar(&c);
 }
 
 TEST_F(LogTeste, RotacaoSoDepoisDoLimite) {
@@ -65,6 +140,7 @@ TEST_F(LogTeste, RotacaoSoDepoisDoLimite) {
         const std::string log = LeArquivo(atual);
         if (caso.gira) {
             EXPECT_EQ(LeArquivo(anterior2), std::string(caso.tamanho, 'a'));
+            EXPECT_EQ(BitsAlheios(anterior2), 0u);
             EXPECT_EQ(log.size(), 26u);
         } else {
             EXPECT_FALSE(fs::exists(anterior2));
@@ -72,6 +148,26 @@ TEST_F(LogTeste, RotacaoSoDepoisDoLimite) {
         }
         EXPECT_EQ(log.substr(log.size() - 6), "nova\r\n");
     }
+}
+
+TEST_F(LogTeste, SinalDuranteAEsperaPelaTravaNaoPerdeALinha) {
+    const int fd = open((dir + "/Dbvia1.log").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    TravaAlheia = fd;
+    // Without SA_RESTART the signal ends the waiting flock with EINTR.
+    struct sigaction acao {}, antes {};
+    acao.sa_handler = SoltaTrava;
+    sigemptyset(&acao.sa_mask);
+    ASSERT_EQ(sigaction(SIGALRM, &acao, &antes), 0);
+    itimerval timer{};
+    timer.it_value.tv_usec = 200000;
+    ASSERT_EQ(setitimer(ITIMER_REAL, &timer, nullptr), 0);
+    dbvia::GravaLog("depois do sinal");
+    sigaction(SIGALRM, &antes, nullptr);
+    EXPECT_EQ(TravaAlheia, -1) << "o sinal não chegou";
+    const std::string log = LeArquivo(dir + "/Dbvia1.log");
+    EXPECT_EQ(log.size() > 20 ? log.substr(20) : log, "depois do sinal\r\n");
 }
 
 TEST_F(LogTeste, DoisProcessosEDuasThreadsNaoPerdemLinhas) {
