@@ -102,10 +102,7 @@ void TfMain::CriaLegendas() {
         legenda->setObjectName("lLegenda" + Sufixo(e));
         legenda->move(edit->x() + edit->width() + 5, edit->y() + 2);
         legenda->setTextFormat(Qt::PlainText);
-        QString texto = e->Sufixo;
-        if (e->Tipo == "b") texto = "[0..1]";
-        if (!e->Faixa.isEmpty()) texto = "[" + e->Faixa + "]";
-        legenda->setText(texto);
+        legenda->setText(nucleo::Unidade(catalogo[static_cast<size_t>(k)]));
         legenda->adjustSize();
         legenda->show();
     }

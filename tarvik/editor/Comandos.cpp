@@ -21,7 +21,7 @@ struct Texto {
     "Versao >= '7') or (Rastreador = 310 and Versao >= '2') or (Rastreador in (select Rastreador from "       \
     "tRastreador where Tarvik = 1))) order by idTerminal %s"
 
-constexpr std::array<Texto, 24> Textos = {{
+constexpr std::array<Texto, 27> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -64,6 +64,12 @@ constexpr std::array<Texto, 24> Textos = {{
     {Comando::TravaPerfil, "update tPadrao set Nome = Nome where IdPadrao = %d",
      "update tPadrao set Nome = Nome where IdPadrao = %d"},
     {Comando::NomePerfil, "select Nome from tPadrao where IdPadrao = %d", "select Nome from tPadrao where IdPadrao = %d"},
+    {Comando::Perfis, "select IdPadrao, Nome from tPadrao order by IdPadrao desc",
+     "select IdPadrao, Nome from tPadrao order by IdPadrao desc"},
+    {Comando::Veiculos, "select IdTerminal, Veiculo, Rastreador, Versao from tVeiculo order by IdTerminal",
+     "select IdTerminal, Veiculo, Rastreador, Versao from tVeiculo order by IdTerminal"},
+    // The lookup's filter, every vehicle it admits.
+    {Comando::VeiculosAdmitidos, "select " FILTRO_VEICULO, "select " FILTRO_VEICULO},
 }};
 
 #undef VALORES

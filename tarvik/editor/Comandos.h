@@ -33,6 +33,9 @@ enum class Comando {
     RollbackPerfil,
     TravaPerfil,
     NomePerfil,
+    Perfis,
+    Veiculos,
+    VeiculosAdmitidos,
 };
 
 // The template of a statement in a dialect.

@@ -4,8 +4,8 @@
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
 #include "shell/InteiroTexto.h"
-#include "shell/UScanf.h"
-#include "shell/uConfig.h"
+#include "nucleo/Donos.h"
+#include "plataforma/Erros.h"
 #include "uTarvik.h"
 
 #include <QGroupBox>
@@ -75,26 +75,25 @@ void TfMain::tConsultaTimer() {
     }
     int32_t numero = *lido;
     eVeiculo->clear();
-    const Trecho ordem{Sentido == "<" ? "desc" : ""};
-    if (Executa(Comando::Veiculo, {Trecho{Sentido.toStdString()}, numero, ordem}) <= 0) {
-        bd.Derruba();
+    nucleo::Sessao sessao = Sessao();
+    std::optional<nucleo::Veiculo> veiculo;
+    if (!nucleo::BuscaVeiculo(sessao, Sentido, numero, veiculo).Ok()) {
         eVeiculo->setText(digitado); // the retry repeats the same lookup
         tConsulta->setInterval(IntervaloRepeticao);
         tConsulta->start();
         return;
     }
     int32_t modelo = 0;
-    while (bd.Proxima()) {
+    if (veiculo) {
         lMsg->hide();
-        numero = bd.Inteiro(1);
+        numero = veiculo->numero;
         eVeiculo->setText(QString::number(numero));
-        plataforma::MostraTexto(eNomeVeiculo, bd.Texto(2));
-        modelo = bd.Inteiro(3);
-        if (modelo == 1410) modelo = 1310;
+        plataforma::MostraTexto(eNomeVeiculo, veiculo->nome);
+        modelo = veiculo->modelo;
         eRastreador->setText(QString::number(modelo));
-        const QString versao = bd.Texto(4);
-        plataforma::MostraTexto(eVersao, versao);
-        PodeEditar = PermiteEditar(modelo, versao);
+        plataforma::MostraTexto(eVersao, veiculo->versao);
+        if (!veiculo->erroVersao.empty()) throw plataforma::ErroConversao(veiculo->erroVersao);
+        PodeEditar = veiculo->editavel;
     }
     if (Sentido == "=" && eVeiculo->text().isEmpty()) {
         lMsg->show();
@@ -103,21 +102,11 @@ void TfMain::tConsultaTimer() {
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
     if (!PodeEditar) return;
-    if (!CarregaValores(Comando::ValoresVeiculo, numero, modelo)) return;
+    if (!CarregaValores({'P', numero}, modelo)) return;
     veiculoMostrado = numero;
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
     tcDadosChange();
-}
-
-bool TfMain::PermiteEditar(int32_t modelo, const QString &versao) {
-    if (modelo == 0 || modelo == 1750) return false;
-    if (modelo != 1310 && modelo != 2000 && modelo != 3000) return true;
-    int32_t maior = 0, menor = 0;
-    // Too few numbers in the version ("", "V2", "2") count as too old.
-    const int lidos = SScanf(versao.toStdString(), "%d.%d", {&maior, &menor});
-    if (lidos >= 1 && maior > uConfig::VersaoMinima) return true;
-    return lidos == 2 && maior == uConfig::VersaoMinima && menor >= uConfig::RevisaoMinima;
 }
 
 void TfMain::EsvaziaEdits() {
@@ -133,29 +122,31 @@ void TfMain::EsvaziaValoresLidos() {
 // Reads the values of one owner into the edits, row k into edit k. Every
 // ValorLido is emptied before the statement runs, so a failed statement
 // leaves nothing that a save could take for the stored values.
-bool TfMain::CarregaValores(Comando comando, int32_t id, std::optional<int32_t> modeloComRegra) {
+bool TfMain::CarregaValores(nucleo::Dono dono, std::optional<int32_t> modeloComRegra) {
     EsvaziaValoresLidos();
-    if (Executa(comando, {id}) <= 0) {
+    nucleo::Sessao sessao = Sessao();
+    nucleo::Valores valores;
+    if (!nucleo::CarregaValores(sessao, dono, valores).Ok()) {
         PodeEditar = false;
         tcDadosChange();
         return false;
     }
     IndiceCampo = 0;
-    for (TLista *e = ListaCampos(); e != nullptr && bd.Proxima(); e = e->Prox, ++IndiceCampo) {
-        const int32_t secao = bd.Inteiro(1);
-        const int32_t token = bd.Inteiro(2);
-        const QString valor = bd.Texto(3);
+    TLista *e = ListaCampos();
+    for (const QString &valor : valores) {
         QLineEdit *edit = EditDe(IndiceCampo);
-        if (edit == nullptr) break;
+        if (e == nullptr || edit == nullptr) break;
         plataforma::MostraTexto(edit, valor);
-        if (modeloComRegra) AplicaRegraDeCampo(edit, *modeloComRegra, secao, token);
+        if (modeloComRegra) AplicaRegraDeCampo(edit, *modeloComRegra, e->Secao, e->Token);
         e->ValorLido = valor;
+        e = e->Prox;
+        ++IndiceCampo;
     }
     return true;
 }
 
 void TfMain::AplicaRegraDeCampo(QLineEdit *edit, int32_t modelo, int32_t secao, int32_t token) {
-    const bool fixo = modelo != 454 && ((secao == 18 && (token == 4 || token == 5)) || secao == 25);
+    const bool fixo = nucleo::CampoFixo(modelo, secao, token);
     edit->setEnabled(!fixo);
     plataforma::PintaFundo(edit, fixo ? clGray : clWindow);
 }

@@ -1,6 +1,7 @@
 // Checks every non-empty value against the rule that the database holds
-// for its section, parameter and tracker model.
-#include "IpParaInteiro.h"
+// for its section, parameter and tracker model; the last refusal is shown.
+#include "nucleo/Validacao.h"
+#include "plataforma/Erros.h"
 #include "shell/Cp1252.h"
 #include "uTarvik.h"
 
@@ -8,36 +9,30 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace {
-
-QString AparaQ(const QString &s) { return DoBanco(Apara(ParaBanco(s))); }
-
-} // namespace
+nucleo::Valores TfMain::TextosDosEdits() const {
+    nucleo::Valores textos;
+    for (size_t k = 0; k < catalogo.size(); ++k) {
+        QLineEdit *edit = EditDe(static_cast<int32_t>(k));
+        textos.push_back(edit ? edit->text() : QString());
+    }
+    return textos;
+}
 
 bool TfMain::ValidaCampos() {
-    bool resultado = true;
     IndiceCampo = 0;
     gbMsg->hide();
-    const std::string modelo = ParaBanco(eRastreador->text());
-    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++IndiceCampo) {
-        QLineEdit *edit = EditDe(IndiceCampo);
-        if (edit == nullptr || AparaQ(edit->text()).isEmpty()) continue;
-        if (Executa(Comando::RegraDoCampo, {e->Secao, e->Token, Trecho{modelo}}) <= 0 || !bd.Proxima()) continue;
-        const std::string regra = Apara(ParaBanco(bd.Texto(1)));
-        if (regra.empty()) continue;
-        const std::string comando =
-            Formata(regra, {e->Secao, e->Token, Trecho{modelo}, Dado{ParaBanco(edit->text())}});
-        if (bd.Executa(comando) <= 0) {
-            resultado = false;
-            continue;
-        }
-        if (!bd.Proxima()) continue;
-        const QString mensagem = AparaQ(bd.Texto(1));
-        if (mensagem.isEmpty()) continue;
+    nucleo::ValoresAChecar valores;
+    const nucleo::Valores textos = TextosDosEdits();
+    for (size_t k = 0; k < textos.size(); ++k) valores.emplace_back(k, textos[k]);
+    nucleo::Sessao sessao = Sessao();
+    const std::vector<nucleo::FalhaDeCampo> falhas = nucleo::ValidaRegras(sessao, eRastreador->text(), valores);
+    for (const nucleo::FalhaDeCampo &f : falhas) {
+        if (f.regraInvalida) throw plataforma::ErroFormato(ParaBanco(f.mensagem));
+        if (f.mensagem.isEmpty()) continue;
         gbMsg->show();
-        mMsg->setPlainText(mensagem);
-        if (edit->isVisibleTo(this) && edit->isEnabled()) edit->setFocus();
-        resultado = false;
+        mMsg->setPlainText(f.mensagem);
+        QLineEdit *edit = EditDe(static_cast<int32_t>(f.posicao));
+        if (edit && edit->isVisibleTo(this) && edit->isEnabled()) edit->setFocus();
     }
-    return resultado;
+    return falhas.empty();
 }

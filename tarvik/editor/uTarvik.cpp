@@ -303,6 +303,7 @@ void TfMain::AtualizaAbas() {
 }
 
 void TfMain::MostraLegendas() {
+    catalogo = nucleo::CatalogoDe(listaCampos); // the last entry has arrived
     plataforma::Protegido(this, [this] { CriaLegendas(); });
 }
 
@@ -316,15 +317,14 @@ void TfMain::MostraFaltaCatalogo() {
                        "Nova tentativa em instantes."));
 }
 
+// Chosen once per connection, and only from a record that is ours: a
+// dropped one cannot tell its DBMS (and its statements fail anyway).
 Dialeto TfMain::DialetoAtual() {
-    if (!dialeto) dialeto = EscolheDialeto(bd.NomeSgbd(), configuracao.Dialeto.toStdString());
-    return *dialeto;
+    if (!dialeto && bd.Livre()) dialeto = EscolheDialeto(bd.NomeSgbd(), configuracao.Dialeto.toStdString());
+    return dialeto.value_or(Dialeto::Padrao);
 }
 
-int32_t TfMain::Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos) {
-    if (!bd.Livre()) return -1; // before the dialect, which a dropped record cannot tell
-    return bd.Executa(MontaComando(comando, DialetoAtual(), argumentos));
-}
+nucleo::Sessao TfMain::Sessao() { return {bd, DialetoAtual(), catalogo}; }
 
 bool TfMain::SemConexao(const QString &titulo) {
     if (bd.Livre()) return false;
@@ -334,10 +334,6 @@ bool TfMain::SemConexao(const QString &titulo) {
 
 void TfMain::AvisaFalha(const QString &titulo, const QString &texto) {
     plataforma::MostraMensagem(this, {texto, titulo, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
-}
-
-void TfMain::DesfazTransacao(Comando rollback) {
-    if (Executa(rollback) < 0) bd.Derruba();
 }
 
 std::optional<int32_t> TfMain::DonoMostrado() const { return rbPerfil->isChecked() ? perfilMostrado : veiculoMostrado; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Comandos.h"
+#include "nucleo/Gravacao.h"
 #include "plataforma/Setas.h"
 #include "shell/Configuracao.h"
 #include "shell/TLista.h"
@@ -113,29 +114,24 @@ class TfMain : public QWidget, public IJanelaConexao {
     void CriaAbas();
     void LigaHandlers();
 
-    // Database work of the main thread.
+    // Database work of the main thread, through the core.
     Dialeto DialetoAtual();
-    int32_t Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos = {});
+    nucleo::Sessao Sessao();
     bool SemConexao(const QString &titulo); // tells the operator when Status is not 0
     void AvisaFalha(const QString &titulo, const QString &texto);
-    void DesfazTransacao(Comando rollback = Comando::Rollback); // drops a connection that cannot even roll back
 
     // Shared by the vehicle and the profile lookup.
     bool IniciaConsulta(QTimer *repeticao);
     void EsvaziaEdits();
     void EsvaziaValoresLidos();
-    bool CarregaValores(Comando comando, int32_t id, std::optional<int32_t> modeloComRegra);
+    bool CarregaValores(nucleo::Dono dono, std::optional<int32_t> modeloComRegra);
     void AplicaRegraDeCampo(QLineEdit *edit, int32_t modelo, int32_t secao, int32_t token);
-    bool PermiteEditar(int32_t modelo, const QString &versao);
     QLineEdit *EditDe(int32_t indice) const;
 
     std::optional<LinhaPerfil> BuscaPerfil(const QString &sentido, int32_t numero, bool &falhou);
     bool GravaNovoPerfil(const QString &nome);
-    bool GravaValoresDoNovoPerfil(int32_t numero);
-    bool GravaAlteracoes(int32_t id, const QString &status);
-    bool GravaValor(TLista *entrada, QLineEdit *edit, int32_t id, const QString &status, bool &invalido);
-    bool OutroGravou(int32_t id, const QString &status);
-    bool PerfilConfere(int32_t id, const QString &titulo, const QString &consequencia);
+    // The texts of the edits, by catalogue position.
+    nucleo::Valores TextosDosEdits() const;
     // Every value to write (all non-empty ones, or only the changed) fits its column and Windows-1252.
     bool TextosCabem(bool soAlterados, const QString &titulo, const QString &consequencia);
 
@@ -143,6 +139,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     TBDados bd{Conexao};
     std::optional<Dialeto> dialeto;
     TLista *listaCampos = nullptr;
+    nucleo::Catalogo catalogo; // the list as values, once it is whole
     bool tentativaEmCurso = false;
     std::optional<int32_t> veiculoMostrado;
     std::optional<int32_t> perfilMostrado; // the profile whose values the last profile lookup loaded
@@ -152,11 +149,4 @@ class TfMain : public QWidget, public IJanelaConexao {
 std::optional<int32_t> NumeroDaConsulta(const QString &texto, const QString &sentido, int32_t seMaior,
                                         int32_t seMenor);
 
-// The read value that an import leaves on every entry, so that a save writes them all.
-inline const QString MarcaImportado = "xxx";
-
 constexpr int IntervaloRepeticao = 5000; // ms before a failed or postponed lookup runs again
-
-// The date and time of a save: the locale's short date, one space, the
-// time with hours, minutes and seconds.
-QString DataHoraTexto();

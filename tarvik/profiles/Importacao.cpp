@@ -38,7 +38,7 @@ void TfMain::btnImportarClick() {
     // The profile's values now stand for the vehicle's: a save writes them there.
     perfilMostrado.reset();
     veiculoMostrado = veiculo;
-    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido = MarcaImportado;
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido = nucleo::MarcaImportado;
     plataforma::MostraTexto(eNomeVeiculo, nome);
     eRastreador->setText(modelo);
     plataforma::MostraTexto(eVersao, versao);

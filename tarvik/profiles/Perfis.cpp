@@ -1,5 +1,6 @@
 // Profile mode of the main window: browsing profiles and deleting one.
 #include "editor/uTarvik.h"
+#include "nucleo/Gravacao.h"
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
 #include "shell/InteiroTexto.h"
@@ -35,22 +36,11 @@ void TfMain::UpDown2Click(TSetas::Botao botao) {
 }
 
 std::optional<LinhaPerfil> TfMain::BuscaPerfil(const QString &sentido, int32_t numero, bool &falhou) {
-    falhou = false;
-    if (!bd.Livre()) {
-        falhou = true;
-        return std::nullopt;
-    }
-    if (Executa(Comando::Perfil, {Trecho{sentido.toStdString()}, numero, Trecho{sentido == "<" ? "desc" : ""}}) <= 0) {
-        falhou = true;
-        bd.Derruba();
-        return std::nullopt;
-    }
-    std::optional<LinhaPerfil> linha;
-    while (bd.Proxima()) {
-        const int32_t id = bd.Inteiro(1);
-        linha = LinhaPerfil{id, bd.Texto(2)};
-    }
-    return linha;
+    nucleo::Sessao sessao = Sessao();
+    std::optional<nucleo::Perfil> perfil;
+    falhou = !nucleo::BuscaPerfil(sessao, sentido, numero, perfil).Ok();
+    if (!perfil) return std::nullopt;
+    return LinhaPerfil{perfil->numero, perfil->nome};
 }
 
 void TfMain::tConsultaPerfilTimer() {
@@ -82,7 +72,7 @@ void TfMain::tConsultaPerfilTimer() {
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
     if (linha) {
-        if (!CarregaValores(Comando::ValoresPerfil, linha->id, std::nullopt)) return;
+        if (!CarregaValores({'F', linha->id}, std::nullopt)) return;
         perfilMostrado = linha->id;
     }
     btnRestaurar->setEnabled(false);
@@ -92,7 +82,6 @@ void TfMain::tConsultaPerfilTimer() {
 
 void TfMain::btnApagarPerfilClick() {
     const QString titulo = "Excluir Perfil";
-    const QString naoApagado = QString::fromUtf8("O perfil não foi apagado.");
     if (SemConexao(titulo)) return;
     const QString pergunta = QString::fromUtf8("Confirme a exclusão do Perfil : '") + ePerfil->text() + "'";
     if (plataforma::MostraMensagem(this, {pergunta, titulo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
@@ -100,23 +89,10 @@ void TfMain::btnApagarPerfilClick() {
         return;
     const std::optional<int32_t> n = perfilMostrado;
     if (!n) return;
-    const QString falha = QString::fromUtf8("Falha ao apagar no servidor.\n") + naoApagado;
-    if (Executa(Comando::BeginTranPerfil) < 0) {
-        DesfazTransacao(Comando::RollbackPerfil);
-        AvisaFalha(titulo, falha);
-        return;
-    }
-    if (!PerfilConfere(*n, titulo, naoApagado)) return;
-    for (Comando c : {Comando::ApagaPerfil, Comando::ApagaValoresDoId, Comando::ApagaControlesDoId}) {
-        if (Executa(c, {*n}) < 0) {
-            DesfazTransacao(Comando::RollbackPerfil);
-            AvisaFalha(titulo, falha);
-            return;
-        }
-    }
-    if (Executa(Comando::Commit) < 0) {
-        DesfazTransacao(Comando::RollbackPerfil);
-        AvisaFalha(titulo, QString::fromUtf8("O servidor não confirmou a exclusão.\nO perfil não foi excluído."));
+    nucleo::Sessao sessao = Sessao();
+    const nucleo::Resultado r = nucleo::ApagaPerfil(sessao, *n, ePerfil->text());
+    if (!r.Ok()) {
+        AvisaFalha(titulo, r.mensagem);
         return;
     }
     Sentido = ">";

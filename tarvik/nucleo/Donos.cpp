@@ -1,0 +1,113 @@
+#include "Donos.h"
+
+#include "plataforma/Erros.h"
+#include "shell/UScanf.h"
+#include "shell/uConfig.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace nucleo {
+
+namespace {
+
+Trecho Ordem(const QString &sentido) { return Trecho{sentido == "<" ? "desc" : ""}; }
+
+Resultado FalhaDeBusca(Sessao &sessao) {
+    sessao.bd.Derruba();
+    return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o servidor."));
+}
+
+// The gate's verdict, with the reason in words.
+void AplicaPortao(Veiculo &v) {
+    try {
+        v.editavel = PermiteEditar(v.modelo, v.versao);
+    } catch (const plataforma::ErroAplicacao &erro) {
+        v.editavel = false;
+        v.erroVersao = erro.what();
+    }
+    if (v.editavel) return;
+    if (!v.erroVersao.empty()) v.motivo = QString::fromUtf8("versão ilegível (%1)").arg(v.versao);
+    else if (v.modelo == 0 || v.modelo == 1750) v.motivo = QString::fromUtf8("modelo %1 não é configurável").arg(v.modelo);
+    else v.motivo = QString::fromUtf8("firmware %1 anterior a %2.%3").arg(v.versao).arg(uConfig::VersaoMinima).arg(uConfig::RevisaoMinima);
+}
+
+Veiculo LeVeiculo(Sessao &sessao) {
+    Veiculo v;
+    v.numero = sessao.bd.Inteiro(1);
+    v.nome = sessao.bd.Texto(2);
+    v.modelo = sessao.bd.Inteiro(3);
+    if (v.modelo == 1410) v.modelo = 1310;
+    v.versao = sessao.bd.Texto(4);
+    return v;
+}
+
+} // namespace
+
+bool PermiteEditar(int32_t modelo, const QString &versao) {
+    if (modelo == 0 || modelo == 1750) return false;
+    if (modelo != 1310 && modelo != 2000 && modelo != 3000) return true;
+    int32_t maior = 0, menor = 0;
+    // Too few numbers in the version ("", "V2", "2") count as too old.
+    const int lidos = SScanf(versao.toStdString(), "%d.%d", {&maior, &menor});
+    if (lidos >= 1 && maior > uConfig::VersaoMinima) return true;
+    return lidos == 2 && maior == uConfig::VersaoMinima && menor >= uConfig::RevisaoMinima;
+}
+
+Resultado BuscaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Veiculo> &achado) {
+    achado.reset();
+    if (!sessao.Livre()) return SemConexao();
+    if (sessao.Executa(Comando::Veiculo, {Trecho{sentido.toStdString()}, numero, Ordem(sentido)}) <= 0)
+        return FalhaDeBusca(sessao);
+    while (sessao.bd.Proxima()) achado = LeVeiculo(sessao);
+    if (achado) AplicaPortao(*achado);
+    return {};
+}
+
+Resultado BuscaPerfil(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Perfil> &achado) {
+    achado.reset();
+    if (!sessao.Livre()) return SemConexao();
+    if (sessao.Executa(Comando::Perfil, {Trecho{sentido.toStdString()}, numero, Ordem(sentido)}) <= 0)
+        return FalhaDeBusca(sessao);
+    while (sessao.bd.Proxima()) achado = Perfil{sessao.bd.Inteiro(1), sessao.bd.Texto(2)};
+    return {};
+}
+
+Resultado ListaPerfis(Sessao &sessao, std::vector<Perfil> &perfis) {
+    perfis.clear();
+    if (!sessao.Livre()) return SemConexao();
+    if (sessao.Executa(Comando::Perfis) <= 0) return FalhaDeBusca(sessao);
+    while (sessao.bd.Proxima()) perfis.push_back({sessao.bd.Inteiro(1), sessao.bd.Texto(2)});
+    return {};
+}
+
+Resultado ListaVeiculos(Sessao &sessao, std::vector<Veiculo> &veiculos) {
+    veiculos.clear();
+    if (!sessao.Livre()) return SemConexao();
+    // The filter's verdict comes from the lookup's own statement, so the two never disagree.
+    std::vector<int32_t> admitidos;
+    if (sessao.Executa(Comando::VeiculosAdmitidos, {Trecho{">="}, INT32_MIN, Trecho{""}}) <= 0) return FalhaDeBusca(sessao);
+    while (sessao.bd.Proxima()) admitidos.push_back(sessao.bd.Inteiro(1));
+    if (sessao.Executa(Comando::Veiculos) <= 0) return FalhaDeBusca(sessao);
+    while (sessao.bd.Proxima()) veiculos.push_back(LeVeiculo(sessao));
+    for (Veiculo &v : veiculos) {
+        if (std::find(admitidos.begin(), admitidos.end(), v.numero) != admitidos.end()) {
+            AplicaPortao(v);
+        } else {
+            v.editavel = false;
+            v.motivo = QString::fromUtf8("recusado pelo filtro de rastreadores");
+        }
+    }
+    return {};
+}
+
+Resultado CarregaValores(Sessao &sessao, Dono dono, Valores &valores) {
+    valores.clear();
+    if (!sessao.Livre()) return SemConexao();
+    if (sessao.Executa(dono.Perfil() ? Comando::ValoresPerfil : Comando::ValoresVeiculo, {dono.id}) <= 0)
+        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler os valores no servidor."));
+    while (valores.size() < sessao.catalogo.size() && sessao.bd.Proxima()) valores.push_back(sessao.bd.Texto(3));
+    return {};
+}
+
+} // namespace nucleo

@@ -1,0 +1,47 @@
+// Finding a vehicle or a profile, and loading what an owner holds.
+#pragma once
+
+#include "Sessao.h"
+
+namespace nucleo {
+
+// A vehicle ("P") or a profile ("F") and its number.
+struct Dono {
+    char status = 'P';
+    int32_t id = 0;
+    bool Perfil() const { return status == 'F'; }
+};
+
+struct Veiculo {
+    int32_t numero = 0;
+    QString nome;
+    int32_t modelo = 0; // 1410 read as 1310
+    QString versao;
+    bool editavel = false;
+    QString motivo;     // why not, when not
+    std::string erroVersao; // the gate's error on a version text it cannot read (editavel is then false)
+};
+
+struct Perfil {
+    int32_t numero = 0;
+    QString nome;
+};
+
+// The next admitted vehicle from numero in a direction ("=", ">", "<");
+// none found is not a failure. A failed statement drops the connection.
+Resultado BuscaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Veiculo> &achado);
+Resultado BuscaPerfil(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Perfil> &achado);
+
+// Every profile, and every vehicle (admitted by the tracker filter or not).
+Resultado ListaPerfis(Sessao &sessao, std::vector<Perfil> &perfis);
+Resultado ListaVeiculos(Sessao &sessao, std::vector<Veiculo> &veiculos);
+
+// The model and firmware gate. Raises plataforma::ErroConversao on a
+// version text it cannot read.
+bool PermiteEditar(int32_t modelo, const QString &versao);
+
+// The owner's values matched to the catalogue by position; an owner with
+// fewer rows than entries leaves the rest out.
+Resultado CarregaValores(Sessao &sessao, Dono dono, Valores &valores);
+
+} // namespace nucleo

@@ -1,0 +1,165 @@
+#include "Gravacao.h"
+
+#include "editor/ClasseValor.h"
+#include "editor/LimiteTexto.h"
+#include "profiles/NovoNumeroPerfil.h"
+#include "shell/Cp1252.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+QString DataHoraTexto() {
+    const QLocale local = QLocale::system();
+    // The locale's long time format without its time zone.
+    QString formatoHora = local.timeFormat(QLocale::LongFormat);
+    formatoHora.remove(QRegularExpression("\\s*t+\\s*")).remove(QRegularExpression("\\s*\\(\\s*\\)"));
+    const QDateTime agora = QDateTime::currentDateTime();
+    return local.toString(agora.date(), QLocale::ShortFormat) + " " + local.toString(agora.time(), formatoHora.trimmed());
+}
+
+namespace nucleo {
+
+namespace {
+
+const QString NaoGravadas = QString::fromUtf8("As alterações não foram gravadas.");
+
+Resultado FalhaDeEscrita() {
+    return Falhou(Falha::Banco, QString::fromUtf8("Falha ao gravar no servidor.\nAs alterações não foram gravadas."));
+}
+
+// One changed value: delete, then (unless emptied) insert and replace the
+// section's control row. Nothing means it went through.
+std::optional<Resultado> GravaValor(Sessao &s, Dono dono, const Mudanca &m) {
+    const Entrada &e = s.catalogo[m.posicao];
+    const Trecho letra{std::string(1, dono.status)};
+    if (s.Executa(Comando::ApagaValor, {dono.id, e.secao, e.token, letra}) < 0) return FalhaDeEscrita();
+    if (m.texto.isEmpty()) return std::nullopt;
+    const std::optional<std::string> valor = PreparaValor(e.secao, e.token, ParaBanco(m.texto));
+    if (!valor) return Falhou(Falha::Regra, QString::fromUtf8("Dados Inválidos\nPor Favor Verifique"), static_cast<int>(m.posicao));
+    if (s.Executa(Comando::InsereValor, {dono.id, e.secao, e.token, letra, Dado{*valor}}) < 0 ||
+        s.Executa(Comando::ApagaControle, {dono.id, e.secao, letra}) < 0 ||
+        s.Executa(Comando::InsereControle, {dono.id, e.secao, letra, Dado{ParaBanco(DataHoraTexto())}}) < 0)
+        return FalhaDeEscrita();
+    return std::nullopt;
+}
+
+// After a refused write: the stored values are no longer those loaded, so
+// another save came in between (a duplicate key, most often).
+bool OutroGravou(Sessao &s, Dono dono, const Valores &lidos) {
+    Valores agora;
+    if (!CarregaValores(s, dono, agora).Ok()) return false;
+    for (size_t i = 0; i < agora.size() && i < lidos.size(); ++i)
+        if (lidos[i] != MarcaImportado && agora[i] != lidos[i]) return true;
+    return false;
+}
+
+// Inside the transaction: the profile still exists under its name. Touching
+// its row first holds it until the end.
+Resultado PerfilConfere(Sessao &s, int32_t id, const QString &nome, const QString &consequencia) {
+    const bool falhou = s.Executa(Comando::TravaPerfil, {id}) < 0 || s.Executa(Comando::NomePerfil, {id}) <= 0;
+    if (!falhou && s.bd.Proxima() && s.bd.Texto(1) == nome) return {};
+    s.Desfaz();
+    if (falhou) return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o perfil no servidor.\n") + consequencia);
+    return Falhou(Falha::PerfilMudou,
+                  QString::fromUtf8("O perfil '%1' foi apagado ou alterado por outro operador.\n").arg(nome) + consequencia);
+}
+
+Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mensagem) {
+    if (s.Executa(begin) >= 0) return {};
+    s.Desfaz(rollback);
+    return Falhou(Falha::NaoIniciou, mensagem);
+}
+
+} // namespace
+
+Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil) {
+    if (!s.Livre()) return SemConexao();
+    if (auto r = Inicia(s, Comando::BeginTran, Comando::Rollback,
+                        QString::fromUtf8("O servidor não iniciou a gravação.\n") + NaoGravadas);
+        !r.Ok())
+        return r;
+    if (dono.Perfil())
+        if (auto r = PerfilConfere(s, dono.id, nomePerfil, NaoGravadas); !r.Ok()) return r;
+    for (const Mudanca &m : mudancas) {
+        if (m.posicao >= s.catalogo.size()) continue;
+        std::optional<Resultado> falha = GravaValor(s, dono, m);
+        if (!falha) continue;
+        // Rolled back first: the locks go before anyone reads the outcome.
+        s.Desfaz();
+        if (falha->falha == Falha::Banco && OutroGravou(s, dono, lidos))
+            return Falhou(Falha::Conflito, QString::fromUtf8("Outro operador gravou este mesmo %1 no mesmo instante.\n"
+                                                             "As alterações não foram gravadas; uma nova tentativa será gravada.")
+                                               .arg(dono.Perfil() ? "perfil" : QString::fromUtf8("veículo")));
+        return *falha;
+    }
+    if (s.Executa(Comando::Commit) < 0) {
+        s.Desfaz();
+        return Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a gravação.\n") + NaoGravadas);
+    }
+    return {};
+}
+
+Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores, int32_t &numero) {
+    const QString falha = QString::fromUtf8("Falha ao gravar no servidor.\nO perfil não foi gravado.");
+    if (auto problema = ProblemaDeTexto("Nome do Perfil", nome, TamanhoNomePerfil))
+        return Falhou(Falha::Entrada, *problema + QString::fromUtf8("\nO perfil não foi gravado."));
+    if (!s.Livre()) return SemConexao();
+    if (s.Executa(Comando::IdsPerfil) < 0) {
+        s.bd.Derruba();
+        return Falhou(Falha::Banco, falha);
+    }
+    numero = NovoNumeroPerfil([&s]() -> std::optional<int32_t> {
+        if (!s.bd.Proxima()) return std::nullopt;
+        return s.bd.Inteiro(1);
+    });
+    if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::Rollback, falha); !r.Ok()) return r;
+    if (s.Executa(Comando::InserePerfil, {numero, Dado{ParaBanco(nome)}}) < 0) {
+        s.Executa(Comando::Rollback);
+        s.bd.Derruba();
+        return Falhou(Falha::NomeRecusado, "Verifique o Nome do Perfil.");
+    }
+    // Rows left under the new number by a profile deleted without them go first.
+    bool escreveu = s.Executa(Comando::ApagaValoresDoId, {numero}) >= 0 && s.Executa(Comando::ApagaControlesDoId, {numero}) >= 0;
+    for (size_t i = 0; escreveu && i < valores.size() && i < s.catalogo.size(); ++i)
+        if (!valores[i].isEmpty())
+            escreveu = s.Executa(Comando::InsereValorPerfil,
+                                 {numero, s.catalogo[i].secao, s.catalogo[i].token, Dado{ParaBanco(valores[i])}}) >= 0;
+    if (!escreveu) {
+        s.Executa(Comando::Rollback);
+        s.bd.Derruba();
+        return Falhou(Falha::Banco, falha);
+    }
+    if (s.Executa(Comando::CommitPerfil) < 0) {
+        s.Desfaz();
+        return Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a gravação.\nO perfil não foi gravado."));
+    }
+    return {};
+}
+
+Resultado ApagaPerfil(Sessao &s, int32_t numero, const QString &nome) {
+    const QString naoApagado = QString::fromUtf8("O perfil não foi apagado.");
+    const QString falha = QString::fromUtf8("Falha ao apagar no servidor.\n") + naoApagado;
+    if (!s.Livre()) return SemConexao();
+    if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::RollbackPerfil, falha); !r.Ok()) return r;
+    if (auto r = PerfilConfere(s, numero, nome, naoApagado); !r.Ok()) return r;
+    for (Comando c : {Comando::ApagaPerfil, Comando::ApagaValoresDoId, Comando::ApagaControlesDoId}) {
+        if (s.Executa(c, {numero}) < 0) {
+            s.Desfaz(Comando::RollbackPerfil);
+            return Falhou(Falha::Banco, falha);
+        }
+    }
+    if (s.Executa(Comando::Commit) < 0) {
+        s.Desfaz(Comando::RollbackPerfil);
+        return Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a exclusão.\nO perfil não foi excluído."));
+    }
+    return {};
+}
+
+std::vector<Mudanca> MudancasDaImportacao(const Catalogo &catalogo, const Valores &valoresDoPerfil) {
+    std::vector<Mudanca> m;
+    for (size_t i = 0; i < catalogo.size(); ++i) m.push_back({i, i < valoresDoPerfil.size() ? valoresDoPerfil[i] : QString()});
+    return m;
+}
+
+} // namespace nucleo

@@ -1,0 +1,42 @@
+// Writing an owner's changed values in one transaction, with a control row
+// per stored value; and the profiles' own writes.
+#pragma once
+
+#include "Donos.h"
+
+namespace nucleo {
+
+// The new text of one catalogue entry ("" empties it).
+struct Mudanca {
+    size_t posicao = 0;
+    QString texto;
+};
+
+// What the editor had loaded, to tell another operator's save from a plain
+// failure. Positions holding MarcaImportado are not compared.
+struct Lidos {
+    Valores valores;
+};
+
+inline const QString MarcaImportado = "xxx";
+
+// The save, all or nothing. A profile is checked to still exist under
+// nomePerfil inside the transaction. Every failure has rolled back.
+Resultado Grava(Sessao &sessao, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
+                const QString &nomePerfil = {});
+
+// A new profile holding the non-empty values; its number comes back.
+Resultado GravaComoPerfil(Sessao &sessao, const QString &nome, const Valores &valores, int32_t &numero);
+
+// Deletes a profile, its values and control rows, if it still has that name.
+Resultado ApagaPerfil(Sessao &sessao, int32_t numero, const QString &nome);
+
+// The changes an import makes to a vehicle: every entry gets the profile's
+// value, empty where the profile has none.
+std::vector<Mudanca> MudancasDaImportacao(const Catalogo &catalogo, const Valores &valoresDoPerfil);
+
+} // namespace nucleo
+
+// The date and time of a save: the locale's short date, one space, the
+// time with hours, minutes and seconds.
+QString DataHoraTexto();

@@ -1,0 +1,35 @@
+// What a step of the core ends with: a kind and, on failure, a Portuguese
+// message. Failures travel as values; nothing is thrown across the core.
+#pragma once
+
+#include <QString>
+
+namespace nucleo {
+
+enum class Falha {
+    Nenhuma,
+    SemConexao,    // the connection is not free (dropped, or an attempt owns it)
+    Banco,         // a statement failed; nothing was written
+    NaoEncontrado, // no such vehicle or profile
+    NaoEditavel,   // the model or firmware does not allow editing
+    Entrada,       // a value or file that cannot be stored as it is
+    Regra,         // a type check or a stored rule refused a value
+    NaoIniciou,    // "begin" failed
+    NaoConfirmou,  // "commit" failed
+    Conflito,      // another operator saved the same owner meanwhile
+    PerfilMudou,   // the profile was deleted or replaced meanwhile
+    NomeRecusado,  // the new profile's row was refused
+};
+
+struct Resultado {
+    Falha falha = Falha::Nenhuma;
+    QString mensagem;
+    // On a type check failure: the catalogue position of the value.
+    int posicao = -1;
+
+    bool Ok() const { return falha == Falha::Nenhuma; }
+};
+
+inline Resultado Falhou(Falha f, const QString &mensagem, int posicao = -1) { return {f, mensagem, posicao}; }
+
+} // namespace nucleo

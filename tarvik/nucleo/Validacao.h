@@ -1,0 +1,29 @@
+// The checks of values before they are written: the text the database can
+// hold, the fixed type check by section and token, and the stored rules.
+#pragma once
+
+#include "Sessao.h"
+
+namespace nucleo {
+
+struct FalhaDeCampo {
+    size_t posicao = 0;
+    int32_t secao = 0;
+    int32_t token = 0;
+    QString mensagem;           // empty when the rule's statement itself failed
+    bool regraInvalida = false; // the rule text does not fit its arguments (mensagem says how)
+};
+
+// Values given by catalogue position; blank ones are not checked.
+using ValoresAChecar = std::vector<std::pair<size_t, QString>>;
+
+// Every stored rule that refuses its value for the model, in catalogue order.
+std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores);
+
+// Every value whose class (integer, IPv4, free text) refuses it.
+std::vector<FalhaDeCampo> ValidaTipos(const Catalogo &catalogo, const ValoresAChecar &valores);
+
+// Every value that Windows-1252 or its column cannot hold as shown.
+std::vector<FalhaDeCampo> ValidaTextos(const Catalogo &catalogo, const ValoresAChecar &valores);
+
+} // namespace nucleo
