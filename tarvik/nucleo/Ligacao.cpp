@@ -1,0 +1,19 @@
+#include "Ligacao.h"
+
+#include "shell/uConexao.h"
+
+namespace nucleo {
+
+Ligacao::~Ligacao() { DesConectar(&conexao); }
+
+Resultado Ligacao::Abre(const std::string &textoConexao, const std::string &dialetoConfigurado) {
+    const int32_t r = ConectarSql(&conexao, textoConexao.c_str());
+    if (r != 0)
+        return Falhou(Falha::SemConexao,
+                      QString::fromUtf8("Não foi possível conectar ao banco de dados (Status = %1).").arg(r));
+    GravaStatus(conexao, 0); // the record is ours: no other thread uses it
+    sessao = std::make_unique<nucleo::Sessao>(bd, EscolheDialeto(bd.NomeSgbd(), dialetoConfigurado), catalogo);
+    return LeCatalogo(*sessao, catalogo);
+}
+
+} // namespace nucleo

@@ -1,0 +1,31 @@
+// A connection of its own, for what runs without the window (the command
+// line, tests, benchmarks): connected, dialect chosen, catalogue read.
+#pragma once
+
+#include "Sessao.h"
+#include "dbvia.h"
+
+#include <memory>
+#include <string>
+
+namespace nucleo {
+
+class Ligacao {
+  public:
+    Ligacao() = default;
+    Ligacao(const Ligacao &) = delete;
+    Ligacao &operator=(const Ligacao &) = delete;
+    ~Ligacao();
+
+    // dialetoConfigurado: "tsql", "padrao" or "" (chosen from the DBMS).
+    Resultado Abre(const std::string &textoConexao, const std::string &dialetoConfigurado);
+    nucleo::Sessao &Sessao() { return *sessao; }
+
+  private:
+    TConexaoSql conexao{};
+    TBDados bd{conexao};
+    Catalogo catalogo;
+    std::unique_ptr<nucleo::Sessao> sessao;
+};
+
+} // namespace nucleo
