@@ -13,7 +13,7 @@ fi
 mkdir -p "$dados"
 if [ ! -f "$banco" ]; then
   tmp=$(mktemp "$dados/novo.XXXXXX")
-  cat "$raiz/db/sqlite/schema.sql" "$raiz/db/demo/dados.sql" "$raiz/db/sqlite/regras.sql" |
+  cat "$raiz/db/sqlite/schema.sql" "$raiz/db/sqlite/historico.sql" "$raiz/db/demo/dados.sql" "$raiz/db/sqlite/regras.sql" |
     iconv -f UTF-8 -t WINDOWS-1252 | sqlite3 -bail "$tmp"
   mv "$tmp" "$banco"
   echo "Banco de demonstração criado em $banco"

@@ -56,3 +56,5 @@ CREATE TABLE tDEf_VeiculoConfig (
   Regra      VARCHAR(400) NOT NULL DEFAULT '',
   PRIMARY KEY (Secao, Token, Rastreador)
 );
+
+-- The change history (tConfHistorico) is in historico.sql, applied after this file.

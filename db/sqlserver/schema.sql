@@ -64,3 +64,5 @@ CREATE TABLE tDEf_VeiculoConfig (
   CONSTRAINT pkDefVeiculoConfig PRIMARY KEY (Secao, Token, Rastreador)
 )
 GO
+
+-- The change history (tConfHistorico) is in historico.sql, applied after this file.

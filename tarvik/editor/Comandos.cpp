@@ -21,7 +21,12 @@ struct Texto {
     "Versao >= '7') or (Rastreador = 310 and Versao >= '2') or (Rastreador in (select Rastreador from "       \
     "tRastreador where Tarvik = 1))) order by idTerminal %s"
 
-constexpr std::array<Texto, 27> Textos = {{
+// Texts and NULLs come as arguments: a NULL is not a quoted text.
+#define HISTORICO                                                                                             \
+    "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
+    "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
+
+constexpr std::array<Texto, 29> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -70,9 +75,13 @@ constexpr std::array<Texto, 27> Textos = {{
      "select IdTerminal, Veiculo, Rastreador, Versao from tVeiculo order by IdTerminal"},
     // The lookup's filter, every vehicle it admits.
     {Comando::VeiculosAdmitidos, "select " FILTRO_VEICULO, "select " FILTRO_VEICULO},
+    {Comando::HistoricoExiste, "select count(*) from tConfHistorico where 1 = 0",
+     "select count(*) from tConfHistorico where 1 = 0"},
+    {Comando::InsereHistorico, HISTORICO, HISTORICO},
 }};
 
 #undef VALORES
+#undef HISTORICO
 #undef FILTRO_VEICULO
 
 } // namespace

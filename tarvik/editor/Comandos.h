@@ -36,6 +36,8 @@ enum class Comando {
     Perfis,
     Veiculos,
     VeiculosAdmitidos,
+    HistoricoExiste,
+    InsereHistorico,
 };
 
 // The template of a statement in a dialect.

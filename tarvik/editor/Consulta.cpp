@@ -35,6 +35,7 @@ bool TfMain::IniciaConsulta(QTimer *repeticao) {
     // stored ones.
     veiculoMostrado.reset();
     perfilMostrado.reset();
+    importado = false;
     btnSalvar->setEnabled(false);
     lMsg->hide();
     eNomeVeiculo->clear();

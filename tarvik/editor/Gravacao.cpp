@@ -1,5 +1,6 @@
 // Saving the changed values of the vehicle or profile shown, through the
 // core: one transaction, a control row per stored value.
+#include "nucleo/Historico.h"
 #include "nucleo/Validacao.h"
 #include "plataforma/Mensagens.h"
 #include "uTarvik.h"
@@ -33,9 +34,11 @@ void TfMain::btnSalvarClick() {
         lidos.push_back(e->ValorLido);
         if (EditDe(static_cast<int32_t>(k)) != nullptr && textos[k] != e->ValorLido) mudancas.push_back({k, textos[k]});
     }
+    autoria.origem = importado ? "importacao" : "janela";
     nucleo::Sessao sessao = Sessao();
     const nucleo::Resultado r =
         nucleo::Grava(sessao, {perfil ? 'F' : 'P', *id}, mudancas, lidos, perfil ? ePerfil->text() : QString());
+    AvisaSemHistorico(sessao);
     if (!r.Ok()) {
         AvisaFalha(TituloGravacao, r.mensagem);
         return;
@@ -43,6 +46,12 @@ void TfMain::btnSalvarClick() {
     btnRestaurarClick();
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
+}
+
+void TfMain::AvisaSemHistorico(nucleo::Sessao &sessao) {
+    if (autoria.comHistorico.value_or(true) || autoria.avisouSemHistorico) return;
+    autoria.avisouSemHistorico = true;
+    eMsg->setText(nucleo::AvisoSemHistorico(sessao));
 }
 
 bool TfMain::TextosCabem(bool soAlterados, const QString &titulo, const QString &consequencia) {

@@ -268,6 +268,7 @@ void TfMain::tConexaoTimer() {
             eMsg->setText("Esperando resposta do Servidor");
         }
         dialeto.reset();
+        autoria.comHistorico.reset();
         tentativaEmCurso = true;
         auto *thr = new ThrConexaoBD(this, &Conexao, ParaBanco(configuracao.TextoConexao),
                                      TextoComando(Comando::Catalogo, Dialeto::Tsql));
@@ -324,7 +325,7 @@ Dialeto TfMain::DialetoAtual() {
     return dialeto.value_or(Dialeto::Padrao);
 }
 
-nucleo::Sessao TfMain::Sessao() { return {bd, DialetoAtual(), catalogo}; }
+nucleo::Sessao TfMain::Sessao() { return {bd, DialetoAtual(), catalogo, autoria}; }
 
 bool TfMain::SemConexao(const QString &titulo) {
     if (bd.Livre()) return false;

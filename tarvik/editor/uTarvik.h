@@ -134,12 +134,15 @@ class TfMain : public QWidget, public IJanelaConexao {
     nucleo::Valores TextosDosEdits() const;
     // Every value to write (all non-empty ones, or only the changed) fits its column and Windows-1252.
     bool TextosCabem(bool soAlterados, const QString &titulo, const QString &consequencia);
+    void AvisaSemHistorico(nucleo::Sessao &sessao); // once, in the status line
 
     Configuracao configuracao;
     TBDados bd{Conexao};
     std::optional<Dialeto> dialeto;
     TLista *listaCampos = nullptr;
     nucleo::Catalogo catalogo; // the list as values, once it is whole
+    nucleo::Autoria autoria = nucleo::AutoriaLocal("janela");
+    bool importado = false; // the editor holds an import not yet saved
     bool tentativaEmCurso = false;
     std::optional<int32_t> veiculoMostrado;
     std::optional<int32_t> perfilMostrado; // the profile whose values the last profile lookup loaded

@@ -1,6 +1,7 @@
 #include "Gravacao.h"
 
 #include "editor/ClasseValor.h"
+#include "Historico.h"
 #include "editor/LimiteTexto.h"
 #include "profiles/NovoNumeroPerfil.h"
 #include "shell/Cp1252.h"
@@ -29,10 +30,12 @@ Resultado FalhaDeEscrita() {
 }
 
 // One changed value: delete, then (unless emptied) insert and replace the
-// section's control row. Nothing means it went through.
-std::optional<Resultado> GravaValor(Sessao &s, Dono dono, const Mudanca &m) {
+// section's control row. Nothing means it went through; gravado is then
+// the text stored (empty when emptied).
+std::optional<Resultado> GravaValor(Sessao &s, Dono dono, const Mudanca &m, QString &gravado) {
     const Entrada &e = s.catalogo[m.posicao];
     const Trecho letra{std::string(1, dono.status)};
+    gravado.clear();
     if (s.Executa(Comando::ApagaValor, {dono.id, e.secao, e.token, letra}) < 0) return FalhaDeEscrita();
     if (m.texto.isEmpty()) return std::nullopt;
     const std::optional<std::string> valor = PreparaValor(e.secao, e.token, ParaBanco(m.texto));
@@ -41,7 +44,15 @@ std::optional<Resultado> GravaValor(Sessao &s, Dono dono, const Mudanca &m) {
         s.Executa(Comando::ApagaControle, {dono.id, e.secao, letra}) < 0 ||
         s.Executa(Comando::InsereControle, {dono.id, e.secao, letra, Dado{ParaBanco(DataHoraTexto())}}) < 0)
         return FalhaDeEscrita();
+    gravado = DoBanco(*valor);
     return std::nullopt;
+}
+
+// The stored values as they are inside the transaction, for the history.
+std::optional<Resultado> LeAntes(Sessao &s, Dono dono, bool historico, Valores &antes) {
+    if (!historico || CarregaValores(s, dono, antes).Ok()) return std::nullopt;
+    s.Desfaz();
+    return FalhaDeEscrita();
 }
 
 // After a refused write: the stored values are no longer those loaded, so
@@ -75,15 +86,24 @@ Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mens
 
 Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil) {
     if (!s.Livre()) return SemConexao();
+    const bool historico = ComHistorico(s);
     if (auto r = Inicia(s, Comando::BeginTran, Comando::Rollback,
                         QString::fromUtf8("O servidor não iniciou a gravação.\n") + NaoGravadas);
         !r.Ok())
         return r;
     if (dono.Perfil())
         if (auto r = PerfilConfere(s, dono.id, nomePerfil, NaoGravadas); !r.Ok()) return r;
+    Valores antes;
+    if (auto falha = LeAntes(s, dono, historico, antes)) return *falha;
+    Registro registro(s);
     for (const Mudanca &m : mudancas) {
         if (m.posicao >= s.catalogo.size()) continue;
-        std::optional<Resultado> falha = GravaValor(s, dono, m);
+        QString gravado;
+        std::optional<Resultado> falha = GravaValor(s, dono, m, gravado);
+        if (!falha && historico &&
+            !registro.Escreve(dono.id, dono.status, s.catalogo[m.posicao], m.posicao < antes.size() ? antes[m.posicao] : QString(),
+                              gravado))
+            falha = FalhaDeEscrita(); // no value without its history
         if (!falha) continue;
         // Rolled back first: the locks go before anyone reads the outcome.
         s.Desfaz();
@@ -105,6 +125,7 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
     if (auto problema = ProblemaDeTexto("Nome do Perfil", nome, TamanhoNomePerfil))
         return Falhou(Falha::Entrada, *problema + QString::fromUtf8("\nO perfil não foi gravado."));
     if (!s.Livre()) return SemConexao();
+    const bool historico = ComHistorico(s);
     if (s.Executa(Comando::IdsPerfil) < 0) {
         s.bd.Derruba();
         return Falhou(Falha::Banco, falha);
@@ -121,10 +142,12 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
     }
     // Rows left under the new number by a profile deleted without them go first.
     bool escreveu = s.Executa(Comando::ApagaValoresDoId, {numero}) >= 0 && s.Executa(Comando::ApagaControlesDoId, {numero}) >= 0;
+    Registro registro(s);
     for (size_t i = 0; escreveu && i < valores.size() && i < s.catalogo.size(); ++i)
         if (!valores[i].isEmpty())
             escreveu = s.Executa(Comando::InsereValorPerfil,
-                                 {numero, s.catalogo[i].secao, s.catalogo[i].token, Dado{ParaBanco(valores[i])}}) >= 0;
+                                 {numero, s.catalogo[i].secao, s.catalogo[i].token, Dado{ParaBanco(valores[i])}}) >= 0 &&
+                       (!historico || registro.Escreve(numero, 'F', s.catalogo[i], {}, valores[i]));
     if (!escreveu) {
         s.Executa(Comando::Rollback);
         s.bd.Derruba();
@@ -141,13 +164,20 @@ Resultado ApagaPerfil(Sessao &s, int32_t numero, const QString &nome) {
     const QString naoApagado = QString::fromUtf8("O perfil não foi apagado.");
     const QString falha = QString::fromUtf8("Falha ao apagar no servidor.\n") + naoApagado;
     if (!s.Livre()) return SemConexao();
+    const bool historico = ComHistorico(s);
     if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::RollbackPerfil, falha); !r.Ok()) return r;
     if (auto r = PerfilConfere(s, numero, nome, naoApagado); !r.Ok()) return r;
-    for (Comando c : {Comando::ApagaPerfil, Comando::ApagaValoresDoId, Comando::ApagaControlesDoId}) {
-        if (s.Executa(c, {numero}) < 0) {
-            s.Desfaz(Comando::RollbackPerfil);
-            return Falhou(Falha::Banco, falha);
-        }
+    Valores antes;
+    bool escreveu = !historico || CarregaValores(s, {'F', numero}, antes).Ok();
+    for (Comando c : {Comando::ApagaPerfil, Comando::ApagaValoresDoId, Comando::ApagaControlesDoId})
+        escreveu = escreveu && s.Executa(c, {numero}) >= 0;
+    // Its values, recorded as emptied.
+    Registro registro(s);
+    for (size_t i = 0; escreveu && i < antes.size(); ++i)
+        if (!antes[i].isEmpty()) escreveu = registro.Escreve(numero, 'F', s.catalogo[i], antes[i], {});
+    if (!escreveu) {
+        s.Desfaz(Comando::RollbackPerfil);
+        return Falhou(Falha::Banco, falha);
     }
     if (s.Executa(Comando::Commit) < 0) {
         s.Desfaz(Comando::RollbackPerfil);

@@ -12,7 +12,7 @@ Resultado Ligacao::Abre(const std::string &textoConexao, const std::string &dial
         return Falhou(Falha::SemConexao,
                       QString::fromUtf8("Não foi possível conectar ao banco de dados (Status = %1).").arg(r));
     GravaStatus(conexao, 0); // the record is ours: no other thread uses it
-    sessao = std::make_unique<nucleo::Sessao>(bd, EscolheDialeto(bd.NomeSgbd(), dialetoConfigurado), catalogo);
+    sessao = std::make_unique<nucleo::Sessao>(bd, EscolheDialeto(bd.NomeSgbd(), dialetoConfigurado), catalogo, autoria);
     return LeCatalogo(*sessao, catalogo);
 }
 

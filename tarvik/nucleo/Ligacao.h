@@ -20,11 +20,13 @@ class Ligacao {
     // dialetoConfigurado: "tsql", "padrao" or "" (chosen from the DBMS).
     Resultado Abre(const std::string &textoConexao, const std::string &dialetoConfigurado);
     nucleo::Sessao &Sessao() { return *sessao; }
+    nucleo::Autoria &Autoria() { return autoria; }
 
   private:
     TConexaoSql conexao{};
     TBDados bd{conexao};
     Catalogo catalogo;
+    nucleo::Autoria autoria = AutoriaLocal("linha-de-comando");
     std::unique_ptr<nucleo::Sessao> sessao;
 };
 

@@ -2,6 +2,10 @@
 
 #include "plataforma/Erros.h"
 
+#include <QSysInfo>
+#include <pwd.h>
+#include <unistd.h>
+
 namespace nucleo {
 
 int32_t Sessao::Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos) {
@@ -10,6 +14,15 @@ int32_t Sessao::Executa(Comando comando, const std::vector<ArgumentoFormato> &ar
 
 void Sessao::Desfaz(Comando rollback) {
     if (Executa(rollback) < 0) bd.Derruba();
+}
+
+Autoria AutoriaLocal(const QString &origem) {
+    Autoria a;
+    a.origem = origem;
+    const passwd *pw = getpwuid(getuid());
+    a.usuario = pw ? QString::fromLocal8Bit(pw->pw_name) : qEnvironmentVariable("USER");
+    a.estacao = QSysInfo::machineHostName();
+    return a;
 }
 
 Resultado SemConexao() {

@@ -8,9 +8,24 @@
 
 namespace nucleo {
 
+// Who saves, from where, and whether this database keeps a history; kept by
+// the caller for the life of a connection.
+struct Autoria {
+    QString origem = "janela"; // janela, importacao, linha-de-comando, lote, restauracao
+    QString usuario;           // the operating-system login
+    QString estacao;           // the host name
+    QString idLote;            // the fleet change that made the save, if any
+    std::optional<bool> comHistorico;
+    bool avisouSemHistorico = false;
+};
+
+// The login and host of this process.
+Autoria AutoriaLocal(const QString &origem);
+
 class Sessao {
   public:
-    Sessao(TBDados &bd, Dialeto dialeto, const Catalogo &catalogo) : bd(bd), dialeto(dialeto), catalogo(catalogo) {}
+    Sessao(TBDados &bd, Dialeto dialeto, const Catalogo &catalogo, Autoria &autoria)
+        : bd(bd), dialeto(dialeto), catalogo(catalogo), autoria(autoria) {}
 
     int32_t Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos = {});
     // Rolls back; a connection that cannot even roll back is dropped.
@@ -20,6 +35,7 @@ class Sessao {
     TBDados &bd;
     const Dialeto dialeto;
     const Catalogo &catalogo;
+    Autoria &autoria;
 };
 
 Resultado SemConexao();

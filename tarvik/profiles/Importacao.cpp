@@ -38,6 +38,7 @@ void TfMain::btnImportarClick() {
     // The profile's values now stand for the vehicle's: a save writes them there.
     perfilMostrado.reset();
     veiculoMostrado = veiculo;
+    importado = true;
     for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido = nucleo::MarcaImportado;
     plataforma::MostraTexto(eNomeVeiculo, nome);
     eRastreador->setText(modelo);

@@ -28,7 +28,9 @@ void TfMain::btnPerfilClick() {
 bool TfMain::GravaNovoPerfil(const QString &nome) {
     nucleo::Sessao sessao = Sessao();
     int32_t numero = 0;
+    autoria.origem = "janela";
     const nucleo::Resultado r = nucleo::GravaComoPerfil(sessao, nome, TextosDosEdits(), numero);
+    AvisaSemHistorico(sessao);
     if (!r.Ok()) {
         // The name dialog was modal: the connection may have gone meanwhile.
         AvisaFalha(TituloPerfil, r.mensagem);

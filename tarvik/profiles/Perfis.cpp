@@ -90,7 +90,9 @@ void TfMain::btnApagarPerfilClick() {
     const std::optional<int32_t> n = perfilMostrado;
     if (!n) return;
     nucleo::Sessao sessao = Sessao();
+    autoria.origem = "janela";
     const nucleo::Resultado r = nucleo::ApagaPerfil(sessao, *n, ePerfil->text());
+    AvisaSemHistorico(sessao);
     if (!r.Ok()) {
         AvisaFalha(titulo, r.mensagem);
         return;

@@ -1,0 +1,29 @@
+// The change history: one row per changed value, in the transaction of the
+// save it describes.
+#pragma once
+
+#include "Sessao.h"
+
+namespace nucleo {
+
+// Whether the database has the history table; asked once per connection,
+// outside any transaction (a failed statement would spoil one).
+bool ComHistorico(Sessao &sessao);
+
+// What is said, once, on a database without the table.
+QString AvisoSemHistorico(Sessao &sessao);
+
+// The rows of one save, under one save id.
+class Registro {
+  public:
+    explicit Registro(Sessao &sessao);
+    // antes/depois: empty means no row (NULL).
+    bool Escreve(int32_t id, char status, const Entrada &e, const QString &antes, const QString &depois);
+    const QString &IdGravacao() const { return idGravacao; }
+
+  private:
+    Sessao &sessao;
+    QString idGravacao;
+};
+
+} // namespace nucleo

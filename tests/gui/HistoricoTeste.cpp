@@ -1,0 +1,143 @@
+// The change history that every save of the window writes: old and new
+// values, who, origin and one save id; nothing written without it; a
+// database without the table saves as before and says so once.
+#include "Apoio.h"
+#include "plataforma/Setas.h"
+#include "profiles/uGravaPerfil.h"
+#include "profiles/uImportar.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace teste;
+
+namespace {
+
+using Linha = std::vector<std::string>;
+
+// Secao, Token, ValorAnterior, ValorNovo, Origem of an owner's history, in field order.
+std::vector<Linha> Historico(const Banco &banco, int id, const char *status) {
+    return Linhas(banco, "select Secao, Token, ValorAnterior, ValorNovo, Origem from tConfHistorico where IdVeiculo = " +
+                             std::to_string(id) + " and Status = '" + status + "' order by Secao, Token, IdHistorico");
+}
+
+std::string Um(const Banco &banco, const std::string &sql) { return Linhas(banco, sql)[0][0]; }
+
+} // namespace
+
+class HistoricoTeste : public QObject {
+    Q_OBJECT
+    Banco banco;
+    std::unique_ptr<TfMain> w;
+
+    void GravaComoPerfil(const QString &nome) {
+        AoAbrirDialogo([this, nome] {
+            w->fGravaPerfil->Edit1->setText(nome);
+            w->fGravaPerfil->Button1->click();
+        });
+        QTest::mouseClick(w->btnPerfil, Qt::LeftButton);
+        EsqueceDialogos();
+    }
+
+  private slots:
+    void initTestCase() { DiretorioDeTrabalho(); }
+    void init() {
+        banco = NovoBanco(Conteudo::Demo);
+        w = AbreJanela(banco);
+    }
+    void cleanup() { w.reset(); }
+
+    void gravacaoDaJanela() {
+        Consulta(*w, "100000");
+        Campo(*w, 14, 2)->setText("0x1f"); // stored as 31
+        Campo(*w, 16, 1)->setText("");
+        Campo(*w, 17, 1)->setText("1"); // had no value
+        w->btnSalvarClick();
+        const std::vector<Linha> esperado{{"14", "2", "1", "31", "janela"},
+                                          {"16", "1", "60", "<NULL>", "janela"},
+                                          {"17", "1", "<NULL>", "1", "janela"}};
+        QCOMPARE(Historico(banco, 100000, "P"), esperado);
+        QCOMPARE(Um(banco, "select count(distinct IdGravacao) from tConfHistorico"), std::string("1"));
+        const auto quem = Linhas(banco, "select distinct Usuario, Estacao from tConfHistorico");
+        QCOMPARE(quem.size(), size_t(1));
+        QVERIFY(!quem[0][0].empty() && !quem[0][1].empty());
+        // A second save is a second save id.
+        Campo(*w, 14, 2)->setText("2");
+        w->btnSalvarClick();
+        QCOMPARE(Um(banco, "select count(distinct IdGravacao) from tConfHistorico"), std::string("2"));
+    }
+
+    void importacaoEPerfis() {
+        Consulta(*w, "100000");
+        AoAbrirDialogo([this] { w->fImportar->Button1->click(); });
+        QTest::mouseClick(w->btnImportar, Qt::LeftButton);
+        w->btnSalvarClick();
+        const auto veiculo = Historico(banco, 100000, "P");
+        QCOMPARE(veiculo.size(), size_t(68)); // an import writes every field
+        for (const Linha &l : veiculo) QCOMPARE(l[4], std::string("importacao"));
+        QCOMPARE(Um(banco, "select ValorNovo from tConfHistorico where IdVeiculo = 100000 and Secao = 14 and Token = 9"),
+                 std::string("60"));
+        QCOMPARE(Um(banco, "select ValorAnterior from tConfHistorico where IdVeiculo = 100000 and Secao = 14 and Token = 9"),
+                 std::string("90"));
+
+        GravaComoPerfil("Novo");
+        QCOMPARE(w->lblPerfil->text(), QString("-3"));
+        const auto criado = Historico(banco, -3, "F");
+        QCOMPARE(criado.size(), size_t(4));
+        for (const Linha &l : criado) QVERIFY(l[2] == "<NULL>" && l[3] != "<NULL>");
+
+        QTest::mouseClick(w->rbPerfil, Qt::LeftButton);
+        w->Sentido = "=";
+        w->tConsultaPerfilTimer();
+        QCOMPARE(w->ePerfil->text(), QString("Novo"));
+        Respostas r;
+        QTest::mouseClick(w->btnApagarPerfil, Qt::LeftButton);
+        QCOMPARE(Um(banco, "select count(*) from tPadrao where IdPadrao = -3"), std::string("0"));
+        const auto apagado = Historico(banco, -3, "F");
+        QCOMPARE(apagado.size(), size_t(8));
+        QCOMPARE(Um(banco, "select count(*) from tConfHistorico where IdVeiculo = -3 and ValorNovo is null and "
+                           "ValorAnterior is not null"),
+                 std::string("4"));
+    }
+
+    void semHistoricoNadaEGravado() {
+        Consulta(*w, "100000");
+        const auto antes = EstadoValores(banco);
+        Recusa(banco, "INSERT", "tConfHistorico");
+        Campo(*w, 14, 2)->setText("0");
+        Campo(*w, 16, 1)->setText("70");
+        Respostas r;
+        w->btnSalvarClick();
+        QCOMPARE(EstadoValores(banco), antes);
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QVERIFY(r.mostradas[0].texto.contains(QString::fromUtf8("não foram gravadas")));
+        Aceita(banco);
+        QVERIFY(EsperaConexao(*w));
+        w->btnSalvarClick();
+        QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("70"));
+        QCOMPARE(Historico(banco, 100000, "P").size(), size_t(2));
+    }
+
+    void bancoSemATabelaGravaEAvisaUmaVez() {
+        w.reset();
+        ExecutaCli(banco, "DROP TABLE tConfHistorico");
+        w = AbreJanela(banco);
+        Consulta(*w, "100000");
+        Campo(*w, 16, 1)->setText("70");
+        Respostas r;
+        w->btnSalvarClick();
+        QVERIFY(r.mostradas.empty());
+        QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("70"));
+        QVERIFY2(w->eMsg->text().contains("historico.sql"), qPrintable(w->eMsg->text()));
+        w->eMsg->clear();
+        Campo(*w, 16, 1)->setText("80");
+        w->btnSalvarClick();
+        QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("80"));
+        QVERIFY(w->eMsg->text().isEmpty()); // said once
+    }
+};
+
+QTEST_MAIN(HistoricoTeste)
+#include "HistoricoTeste.moc"
