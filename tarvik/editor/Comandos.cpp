@@ -26,7 +26,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 29> Textos = {{
+constexpr std::array<Texto, 31> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -78,6 +78,16 @@ constexpr std::array<Texto, 29> Textos = {{
     {Comando::HistoricoExiste, "select count(*) from tConfHistorico where 1 = 0",
      "select count(*) from tConfHistorico where 1 = 0"},
     {Comando::InsereHistorico, HISTORICO, HISTORICO},
+    // Read and held to the end of the save's transaction; the last %s is
+    // "for update" where the database has it.
+    {Comando::TravaValores,
+     "select Secao, Token, Valor from tConfVeiculo with (updlock, holdlock) where IdVeiculo = %d and Status = '%s' %s",
+     "select Secao, Token, Valor from tConfVeiculo where IdVeiculo = %d and Status = '%s' %s"},
+    {Comando::AutorDoValor,
+     "select Usuario, Estacao, DataHora from tConfHistorico where IdVeiculo = %d and Status = '%s' and Secao = %d and "
+     "Token = %d order by IdHistorico desc",
+     "select Usuario, Estacao, DataHora from tConfHistorico where IdVeiculo = %d and Status = '%s' and Secao = %d and "
+     "Token = %d order by IdHistorico desc"},
 }};
 
 #undef VALORES

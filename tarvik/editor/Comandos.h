@@ -38,6 +38,8 @@ enum class Comando {
     VeiculosAdmitidos,
     HistoricoExiste,
     InsereHistorico,
+    TravaValores,
+    AutorDoValor,
 };
 
 // The template of a statement in a dialect.

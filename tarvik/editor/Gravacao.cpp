@@ -34,11 +34,19 @@ void TfMain::btnSalvarClick() {
         lidos.push_back(e->ValorLido);
         if (EditDe(static_cast<int32_t>(k)) != nullptr && textos[k] != e->ValorLido) mudancas.push_back({k, textos[k]});
     }
+    const nucleo::Dono dono{perfil ? 'F' : 'P', *id};
     autoria.origem = importado ? "importacao" : "janela";
-    nucleo::Sessao sessao = Sessao();
-    const nucleo::Resultado r =
-        nucleo::Grava(sessao, {perfil ? 'F' : 'P', *id}, mudancas, lidos, perfil ? ePerfil->text() : QString());
-    AvisaSemHistorico(sessao);
+    nucleo::Resultado r = Grava(dono, mudancas, lidos, false);
+    if (r.falha == nucleo::Falha::Divergencia) {
+        switch (EscolheDiante(r.mensagem)) {
+        case QMessageBox::Discard: btnRestaurarClick(); return;
+        case QMessageBox::Save:
+            autoria.origem = "sobrescrita"; // recorded as such
+            r = Grava(dono, mudancas, lidos, true);
+            break;
+        default: return; // back to editing
+        }
+    }
     if (!r.Ok()) {
         AvisaFalha(TituloGravacao, r.mensagem);
         return;
@@ -46,6 +54,25 @@ void TfMain::btnSalvarClick() {
     btnRestaurarClick();
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
+}
+
+nucleo::Resultado TfMain::Grava(nucleo::Dono dono, const std::vector<nucleo::Mudanca> &mudancas,
+                                const nucleo::Valores &lidos, bool sobrescrever) {
+    nucleo::Sessao sessao = Sessao();
+    const nucleo::Resultado r =
+        nucleo::Grava(sessao, dono, mudancas, lidos, dono.Perfil() ? ePerfil->text() : QString(), sobrescrever);
+    AvisaSemHistorico(sessao);
+    return r;
+}
+
+// Another save changed what this one would replace: the operator chooses.
+QMessageBox::StandardButton TfMain::EscolheDiante(const QString &divergencias) {
+    const QString opcoes = QString::fromUtf8("\n\nDescartar: recarrega e descarta as suas alterações.\n"
+                                             "Salvar: grava as suas por cima das do outro operador.\n"
+                                             "Cancelar: volta à edição.");
+    return plataforma::MostraMensagem(this, {divergencias + opcoes, TituloGravacao, QMessageBox::Warning,
+                                             QMessageBox::Discard | QMessageBox::Save | QMessageBox::Cancel,
+                                             QMessageBox::Cancel});
 }
 
 void TfMain::AvisaSemHistorico(nucleo::Sessao &sessao) {

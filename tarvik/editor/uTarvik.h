@@ -10,6 +10,7 @@
 #include "shell/uBDados.h"
 #include "shell/uConexao.h"
 
+#include <QMessageBox>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -135,6 +136,9 @@ class TfMain : public QWidget, public IJanelaConexao {
     // Every value to write (all non-empty ones, or only the changed) fits its column and Windows-1252.
     bool TextosCabem(bool soAlterados, const QString &titulo, const QString &consequencia);
     void AvisaSemHistorico(nucleo::Sessao &sessao); // once, in the status line
+    nucleo::Resultado Grava(nucleo::Dono dono, const std::vector<nucleo::Mudanca> &mudancas, const nucleo::Valores &lidos,
+                            bool sobrescrever);
+    QMessageBox::StandardButton EscolheDiante(const QString &divergencias);
 
     Configuracao configuracao;
     TBDados bd{Conexao};

@@ -1,6 +1,7 @@
 #include "Gravacao.h"
 
 #include "editor/ClasseValor.h"
+#include "Guarda.h"
 #include "Historico.h"
 #include "editor/LimiteTexto.h"
 #include "profiles/NovoNumeroPerfil.h"
@@ -48,11 +49,20 @@ std::optional<Resultado> GravaValor(Sessao &s, Dono dono, const Mudanca &m, QStr
     return std::nullopt;
 }
 
-// The stored values as they are inside the transaction, for the history.
-std::optional<Resultado> LeAntes(Sessao &s, Dono dono, bool historico, Valores &antes) {
-    if (!historico || CarregaValores(s, dono, antes).Ok()) return std::nullopt;
+// Inside the transaction: the stored values, held, and compared with those
+// loaded unless the operator chose to write over another's save.
+std::optional<Resultado> ConfereAntes(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
+                                      bool sobrescrever, Valores &antes) {
+    if (!LeETrava(s, dono, antes)) {
+        s.Desfaz();
+        return FalhaDeEscrita();
+    }
+    if (sobrescrever) return std::nullopt;
+    std::vector<Divergencia> divergencias = Divergencias(mudancas, lidos, antes);
+    if (divergencias.empty()) return std::nullopt;
     s.Desfaz();
-    return FalhaDeEscrita();
+    PreencheAutores(s, dono, divergencias);
+    return Falhou(Falha::Divergencia, Descreve(s.catalogo, dono, divergencias));
 }
 
 // After a refused write: the stored values are no longer those loaded, so
@@ -84,7 +94,8 @@ Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mens
 
 } // namespace
 
-Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil) {
+Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil,
+                bool sobrescrever) {
     if (!s.Livre()) return SemConexao();
     const bool historico = ComHistorico(s);
     if (auto r = Inicia(s, Comando::BeginTran, Comando::Rollback,
@@ -94,7 +105,7 @@ Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, cons
     if (dono.Perfil())
         if (auto r = PerfilConfere(s, dono.id, nomePerfil, NaoGravadas); !r.Ok()) return r;
     Valores antes;
-    if (auto falha = LeAntes(s, dono, historico, antes)) return *falha;
+    if (auto falha = ConfereAntes(s, dono, mudancas, lidos, sobrescrever, antes)) return *falha;
     Registro registro(s);
     for (const Mudanca &m : mudancas) {
         if (m.posicao >= s.catalogo.size()) continue;

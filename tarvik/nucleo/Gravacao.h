@@ -21,9 +21,11 @@ struct Lidos {
 inline const QString MarcaImportado = "xxx";
 
 // The save, all or nothing. A profile is checked to still exist under
-// nomePerfil inside the transaction. Every failure has rolled back.
+// nomePerfil inside the transaction. A changed field whose stored value is
+// no longer the one loaded refuses the save (Falha::Divergencia) unless
+// sobrescrever. Every failure has rolled back.
 Resultado Grava(Sessao &sessao, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
-                const QString &nomePerfil = {});
+                const QString &nomePerfil = {}, bool sobrescrever = false);
 
 // A new profile holding the non-empty values; its number comes back.
 Resultado GravaComoPerfil(Sessao &sessao, const QString &nome, const Valores &valores, int32_t &numero);

@@ -16,7 +16,8 @@ enum class Falha {
     Regra,         // a type check or a stored rule refused a value
     NaoIniciou,    // "begin" failed
     NaoConfirmou,  // "commit" failed
-    Conflito,      // another operator saved the same owner meanwhile
+    Conflito,      // another operator saved the same owner at the same moment
+    Divergencia,   // a field changed by another save since it was loaded
     PerfilMudou,   // the profile was deleted or replaced meanwhile
     NomeRecusado,  // the new profile's row was refused
 };

@@ -2,6 +2,7 @@
 // values, who, origin and one save id; nothing written without it; a
 // database without the table saves as before and says so once.
 #include "Apoio.h"
+#include "nucleo/Sessao.h"
 #include "plataforma/Setas.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
@@ -118,6 +119,44 @@ class HistoricoTeste : public QObject {
         w->btnSalvarClick();
         QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("70"));
         QCOMPARE(Historico(banco, 100000, "P").size(), size_t(2));
+    }
+
+    // Two operators load the same vehicle and change the same field.
+    void segundoOperadorEscolhe() {
+        auto w2 = AbreJanela(banco);
+        Consulta(*w, "100000");
+        Consulta(*w2, "100000");
+        Campo(*w, 16, 1)->setText("70");
+        w->btnSalvarClick();
+        Campo(*w2, 16, 1)->setText("80");
+        Campo(*w2, 17, 1)->setText("1");
+        Respostas r;
+        r.Proxima(QMessageBox::Cancel);
+        w2->btnSalvarClick();
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        const QString &texto = r.mostradas[0].texto;
+        QVERIFY2(texto.contains(QString::fromUtf8("você carregou \"60\", agora está \"70\"")) &&
+                     texto.contains(nucleo::AutoriaLocal("").usuario + "@"),
+                 qPrintable(texto));
+        QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("70"));
+        QCOMPARE(Valor(banco, 100000, 17, 1, "P"), std::string("<sem linha>"));
+        QCOMPARE(Campo(*w2, 16, 1)->text(), QString("80")); // back to editing
+        // Mine over theirs: written, and both saves are in the history.
+        r.Proxima(QMessageBox::Save);
+        w2->btnSalvarClick();
+        QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("80"));
+        const std::vector<Linha> campo{{"16", "1", "60", "70", "janela"}, {"16", "1", "70", "80", "sobrescrita"}};
+        QCOMPARE(Historico(banco, 100000, "P").size(), size_t(3));
+        QCOMPARE(Linhas(banco, "select Secao, Token, ValorAnterior, ValorNovo, Origem from tConfHistorico where Secao = 16 "
+                               "order by IdHistorico"),
+                 campo);
+        // The first operator, now behind, drops its edits and reloads.
+        Campo(*w, 16, 1)->setText("90");
+        r.Proxima(QMessageBox::Discard);
+        w->btnSalvarClick();
+        QCOMPARE(r.mostradas.size(), size_t(3)); // each refused save asked once
+        QCOMPARE(Campo(*w, 16, 1)->text(), QString("80"));
+        QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("80"));
     }
 
     void bancoSemATabelaGravaEAvisaUmaVez() {

@@ -1,0 +1,62 @@
+#include "Guarda.h"
+
+#include "Gravacao.h"
+#include "Historico.h"
+
+namespace nucleo {
+
+namespace {
+
+// Row locks where the database has them; SQLite holds the whole file once
+// the save writes, and SQL Server takes them from the statement's hints.
+Trecho Trava(Sessao &s) {
+    const bool rowLocks = s.dialeto == Dialeto::Padrao && s.bd.NomeSgbd().find("SQLite") == std::string::npos;
+    return Trecho{rowLocks ? "for update" : ""};
+}
+
+} // namespace
+
+bool LeETrava(Sessao &s, Dono dono, Valores &atuais) {
+    atuais.assign(s.catalogo.size(), QString());
+    if (s.Executa(Comando::TravaValores, {dono.id, Trecho{std::string(1, dono.status)}, Trava(s)}) <= 0) return false;
+    while (s.bd.Proxima()) {
+        const int32_t secao = s.bd.Inteiro(1), token = s.bd.Inteiro(2);
+        const QString valor = s.bd.Texto(3);
+        if (auto p = PosicaoDe(s.catalogo, secao, token)) atuais[*p] = valor;
+    }
+    return true;
+}
+
+std::vector<Divergencia> Divergencias(const std::vector<Mudanca> &mudancas, const Valores &lidos, const Valores &atuais) {
+    std::vector<Divergencia> d;
+    for (const Mudanca &m : mudancas) {
+        if (m.posicao >= lidos.size() || m.posicao >= atuais.size() || lidos[m.posicao] == MarcaImportado) continue;
+        if (lidos[m.posicao] != atuais[m.posicao]) d.push_back({m.posicao, lidos[m.posicao], atuais[m.posicao], {}});
+    }
+    return d;
+}
+
+void PreencheAutores(Sessao &s, Dono dono, std::vector<Divergencia> &divergencias) {
+    if (!ComHistorico(s)) return;
+    for (Divergencia &d : divergencias) {
+        const Entrada &e = s.catalogo[d.posicao];
+        if (s.Executa(Comando::AutorDoValor, {dono.id, Trecho{std::string(1, dono.status)}, e.secao, e.token}) <= 0 ||
+            !s.bd.Proxima())
+            continue;
+        d.autor = QString("%1@%2, %3").arg(s.bd.Texto(1), s.bd.Texto(2), s.bd.Texto(3));
+    }
+}
+
+QString Descreve(const Catalogo &catalogo, Dono dono, const std::vector<Divergencia> &divergencias) {
+    QString texto = QString::fromUtf8("Outro operador gravou este %1 depois que você o carregou:\n")
+                        .arg(dono.Perfil() ? "perfil" : QString::fromUtf8("veículo"));
+    for (const Divergencia &d : divergencias) {
+        texto += QString::fromUtf8("• %1: você carregou \"%2\", agora está \"%3\"")
+                     .arg(catalogo[d.posicao].descricao, d.carregado, d.atual);
+        if (!d.autor.isEmpty()) texto += " (" + d.autor + ")";
+        texto += "\n";
+    }
+    return texto + QString::fromUtf8("As alterações não foram gravadas.");
+}
+
+} // namespace nucleo
