@@ -55,9 +55,9 @@ TEST_F(ComandosBanco, FiltroDoRastreador) {
     };
     const Caso casos[] = {
         {100000, true},  {100010, true}, {100011, true}, {100012, true}, {100020, true},  {100021, true},
-        {100022, true},  {100023, true}, {100030, false}, {100031, true}, {100032, false}, {100040, false},
-        {100041, true},  {100042, false}, {100050, false}, {100051, true}, {100060, true},  {100070, true},
-        {100071, true},  {100080, true}, {100090, false}, {100095, false},
+        {100022, true},  {100023, true}, {100024, false}, {100030, false}, {100031, true}, {100032, false},
+        {100035, true},  {100040, false}, {100041, true}, {100042, false}, {100050, false}, {100051, true},
+        {100060, true},  {100070, true}, {100071, true}, {100080, true}, {100090, false}, {100095, false},
     };
     for (const Caso &caso : casos) {
         const auto achados = Veiculo("=", caso.veiculo);

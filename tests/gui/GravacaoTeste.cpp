@@ -298,7 +298,7 @@ class GravacaoTeste : public QObject {
             QVERIFY2(w->ValidaCampos(), ataque);
         }
         QCOMPARE(Linhas(banco, "select count(*) from tPadrao")[0][0], std::string("3"));
-        QCOMPARE(Linhas(banco, "select count(*) from tVeiculo")[0][0], std::string("22"));
+        QCOMPARE(Linhas(banco, "select count(*) from tVeiculo")[0][0], std::string("24"));
     }
 
     void regraInvalidaVaiParaORelatorio() {
