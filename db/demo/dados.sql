@@ -93,9 +93,13 @@ INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100020, '
 INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100021, 'Carreta Randon 12', 1410, '2.9');
 INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100022, 'Carreta Randon 13', 1410, '2.10');
 INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100023, 'Carreta Randon 14', 1410, '3.0');
+-- '2.05' sorts below '2.10' as text: the lookup never offers it.
+INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100024, 'Carreta Randon 15', 1410, '2.05');
 INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100030, 'Ônibus Marcopolo 21', 2000, '6');
 INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100031, 'Ônibus Marcopolo 22', 2000, '7');
 INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100032, 'Ônibus Marcopolo 23', 2000, '10.0');
+-- Offered ('7-1' >= '7'), but the firmware gate cannot read it as a version.
+INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100035, 'Ônibus Marcopolo 24', 2000, '7-1');
 INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100040, 'Van Sprinter 31', 3000, '6');
 INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100041, 'Van Sprinter 32', 3000, '7');
 INSERT INTO tVeiculo (IdTerminal, Veiculo, Rastreador, Versao) VALUES (100042, 'Van Sprinter 33', 3000, '10.0');

@@ -57,4 +57,31 @@ CREATE TABLE tDEf_VeiculoConfig (
   PRIMARY KEY (Secao, Token, Rastreador)
 );
 
+<<<<<<< HEAD
 -- The change history (tConfHistorico) is in historico.sql, applied after this file.
+=======
+-- The number that Tarvik stores for an integer typed as given, so that the
+-- rules judge that number and not the text; NULL where Tarvik refuses the text.
+-- Tarvik reads: blanks first, then a sign and decimal digits, or "$", "x" or
+-- "0x" and hex digits, at most eight significant, taken as 32 bits.
+-- plpgsql: the planner never evaluates the casts ahead of the checks.
+CREATE FUNCTION fInteiroDigitado(digitado varchar) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  t varchar := ltrim(digitado, ' ');
+  h varchar;
+BEGIN
+  IF t ~ '^([$xX]|0[xX])[0-9A-Fa-f]+$' THEN
+    h := ltrim(regexp_replace(t, '^([$xX]|0[xX])', ''), '0');
+    IF length(h) > 8 THEN
+      RETURN NULL;
+    END IF;
+    RETURN cast(cast('x' || lpad(h, 8, '0') AS bit(32)) AS integer);
+  END IF;
+  IF t !~ '^[+-]?[0-9]+$' OR cast(t AS numeric) NOT BETWEEN -2147483648 AND 2147483647 THEN
+    RETURN NULL;
+  END IF;
+  RETURN cast(t AS integer);
+END
+$$;
+>>>>>>> 8b61d2d5ea80264903b9b72400fd70240711d83c

@@ -53,7 +53,8 @@ CREATE TABLE tDEf_VeiculoConfig (
   Secao      INTEGER NOT NULL,
   Token      INTEGER NOT NULL,
   Rastreador INTEGER NOT NULL,
-  Regra      VARCHAR(400) NOT NULL DEFAULT '',
+  -- Wider than elsewhere: without functions, the rules read typed integers inline.
+  Regra      VARCHAR(1000) NOT NULL DEFAULT '',
   PRIMARY KEY (Secao, Token, Rastreador)
 );
 

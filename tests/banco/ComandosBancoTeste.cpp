@@ -2,6 +2,7 @@
 #include "Banco.h"
 #include "dbvia.h"
 #include "editor/Comandos.h"
+#include "shell/InteiroTexto.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,9 @@ TEST_F(ComandosBanco, FiltroDoRastreador) {
     };
     const Caso casos[] = {
         {100000, true},  {100010, true}, {100011, true}, {100012, true}, {100020, true},  {100021, true},
-        {100022, true},  {100023, true}, {100030, false}, {100031, true}, {100032, false}, {100040, false},
-        {100041, true},  {100042, false}, {100050, false}, {100051, true}, {100060, true},  {100070, true},
-        {100071, true},  {100080, true}, {100090, false}, {100095, false},
+        {100022, true},  {100023, true}, {100024, false}, {100030, false}, {100031, true}, {100032, false},
+        {100035, true},  {100040, false}, {100041, true}, {100042, false}, {100050, false}, {100051, true},
+        {100060, true},  {100070, true}, {100071, true}, {100080, true}, {100090, false}, {100095, false},
     };
     for (const Caso &caso : casos) {
         const auto achados = Veiculo("=", caso.veiculo);
@@ -158,6 +159,48 @@ TEST_F(ComandosBanco, RegrasHostisDevolvemOValorIntacto) {
             char lido[100] = "";
             GetColumn(&c, 1, DBVIA_C_CHAR, lido, sizeof lido);
             EXPECT_EQ(lido, std::string(caso.antes) + valor);
+        }
+    }
+}
+
+// Each shipped integer rule judges the number that the program will store,
+// whatever form it was typed in, and leaves text the program refuses alone.
+TEST_F(ComandosBanco, RegrasJulgamONumeroQueSeraGravado) {
+    struct Regra {
+        int32_t secao, token;
+        const char *modelo;
+        bool (*recusa)(int32_t);
+    };
+    const Regra regras[] = {
+        {14, 1, "1310", [](int32_t v) { return v < 0 || v > 255; }},
+        {14, 9, "1310", [](int32_t v) { return v > 120; }},
+        {16, 1, "1310", [](int32_t v) { return v > 3600; }},
+        {16, 1, "2000", [](int32_t v) { return v < 30; }},
+    };
+    const std::string digitados[] = {
+        "255", "256", "0", "-1", "-0", "+255", "+256", "00000000000000000000256", " 256", "   255", "0xFF", "0x100",
+        "$FF", "$100", "x100", "X0ff", "0X100", "0x00000000000FF", "0x000000000100", "0xFFFFFFFF", "0x7FFFFFFF",
+        "0x80000000", "0x100000000", "0x1FFFFFFFF", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "99999999999999999999", "120", "121", "0x78", "0x79", "3600", "3601", "$E10", "$E11", "29", "30", "$1D",
+        "$1E", "0x", "$", "x", "+", "-", "", "1e3", "256 ", "0x100 ", "\t256", "- 1", "+-256", "$-1", "-0x100",
+        "0x0x100", "0x1G", "\xB2" "56", "it's",
+    };
+    for (const Regra &regra : regras) {
+        ASSERT_GT(Executa(Comando::RegraDoCampo, {regra.secao, regra.token, Trecho{regra.modelo}}), 0);
+        ASSERT_EQ(Fetch(&c), 1);
+        char texto[2000] = "";
+        GetColumn(&c, 1, DBVIA_C_CHAR, texto, sizeof texto);
+        for (const std::string &digitado : digitados) {
+            const std::optional<int32_t> gravado = TextoParaInteiro(digitado);
+            const std::string sql =
+                Formata(texto, {regra.secao, regra.token, Trecho{regra.modelo}, Dado{digitado}});
+            SCOPED_TRACE(std::to_string(regra.secao) + "/" + std::to_string(regra.token) + "/" + regra.modelo +
+                         " <- [" + digitado + "]");
+            ASSERT_GT(ExecSQL(&c, sql.c_str()), 0) << sql;
+            ASSERT_EQ(Fetch(&c), 1);
+            char mensagem[200] = "";
+            GetColumn(&c, 1, DBVIA_C_CHAR, mensagem, sizeof mensagem);
+            EXPECT_EQ(mensagem[0] != 0, gravado && regra.recusa(*gravado)) << mensagem;
         }
     }
 }

@@ -228,6 +228,53 @@ class GravacaoTeste : public QObject {
         QVERIFY(w->gbMsg->isHidden());
     }
 
+    // The shipped rules judge the number that will be stored, whatever form it was typed in.
+    void regrasJulgamONumeroGravado_data() {
+        QTest::addColumn<QString>("veiculo");
+        QTest::addColumn<int>("secao");
+        QTest::addColumn<int>("token");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mensagem"); // empty: no message from the rule
+        QTest::addColumn<QString>("gravado");  // empty: nothing stored
+        const char *ignicao = "Tempo de ignição: use de 0 a 255 s";
+        QTest::newRow("0x12C") << "100000" << 14 << 1 << "0x12C" << ignicao << "";
+        QTest::newRow("$12C") << "100000" << 14 << 1 << "$12C" << ignicao << "";
+        QTest::newRow("espaço 300") << "100000" << 14 << 1 << " 300" << ignicao << "";
+        QTest::newRow("+300") << "100000" << 14 << 1 << "+300" << ignicao << "";
+        QTest::newRow("0x0FF") << "100000" << 14 << 1 << "0x0FF" << "" << "255";
+        QTest::newRow("0xFFFFFFFF é -1") << "100000" << 14 << 1 << "0xFFFFFFFF" << ignicao << "";
+        QTest::newRow("x79") << "100000" << 14 << 9 << "x79" << "Limite acima de 120 km/h não é permitido" << "";
+        QTest::newRow("+0120") << "100000" << 14 << 9 << "+0120" << "" << "120";
+        QTest::newRow("$E11") << "100000" << 16 << 1 << "$E11" << "Intervalo máximo: 3600 s" << "";
+        QTest::newRow("0X1D modelo 2000") << "100031" << 16 << 1 << "0X1D" << "Intervalo mínimo de 30 s no modelo 2000" << "";
+        QTest::newRow("0x1E modelo 2000") << "100031" << 16 << 1 << "0x1E" << "" << "30";
+        // Text the program refuses: no rule message, its own check answers.
+        QTest::newRow("0x") << "100000" << 14 << 1 << "0x" << "" << "";
+    }
+    void regrasJulgamONumeroGravado() {
+        QFETCH(QString, veiculo);
+        QFETCH(int, secao);
+        QFETCH(int, token);
+        QFETCH(QString, digitado);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, gravado);
+        Respostas r;
+        Consulta(*w, veiculo);
+        const auto antes = EstadoValores(banco);
+        Digita(Campo(*w, secao, token), digitado);
+        Salva();
+        QCOMPARE(w->gbMsg->isVisible(), !mensagem.isEmpty());
+        if (!mensagem.isEmpty()) QCOMPARE(w->mMsg->toPlainText(), Veiculo(mensagem.toUtf8().constData()));
+        if (gravado.isEmpty()) {
+            QCOMPARE(EstadoValores(banco), antes);
+            QCOMPARE(r.mostradas.size(), size_t(mensagem.isEmpty() ? 1 : 0));
+            if (mensagem.isEmpty()) QCOMPARE(r.mostradas[0].texto, Invalidos);
+        } else {
+            QVERIFY(r.mostradas.empty());
+            QCOMPARE(Valor(banco, veiculo.toInt(), secao, token, "P"), gravado.toStdString());
+        }
+    }
+
     void regraQueNaoRodaFalhaSemMensagem() {
         Regra(14, 3, 1310, "selec nada");
         Consulta(*w, "100000");
@@ -251,7 +298,7 @@ class GravacaoTeste : public QObject {
             QVERIFY2(w->ValidaCampos(), ataque);
         }
         QCOMPARE(Linhas(banco, "select count(*) from tPadrao")[0][0], std::string("3"));
-        QCOMPARE(Linhas(banco, "select count(*) from tVeiculo")[0][0], std::string("22"));
+        QCOMPARE(Linhas(banco, "select count(*) from tVeiculo")[0][0], std::string("24"));
     }
 
     void regraInvalidaVaiParaORelatorio() {

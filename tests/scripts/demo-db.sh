@@ -32,5 +32,5 @@ grep -q "Servername=producao" "$ODBCINI" || falha "um dbCentral existente foi al
 # The default connection text reaches the demo database through the data source.
 printf '[dbCentral]\nDriver=SQLite3\nDatabase=%s\n' "$banco" >"$ODBCINI"
 resposta=$(echo "select count(*) from tVeiculo" | isql -b -v dbCentral ruruz ruruz)
-grep -q 22 <<<"$resposta" || falha "dbCentral não responde: $resposta"
+grep -q 24 <<<"$resposta" || falha "dbCentral não responde: $resposta"
 echo "ok"
