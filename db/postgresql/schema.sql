@@ -57,9 +57,6 @@ CREATE TABLE tDEf_VeiculoConfig (
   PRIMARY KEY (Secao, Token, Rastreador)
 );
 
-<<<<<<< HEAD
--- The change history (tConfHistorico) is in historico.sql, applied after this file.
-=======
 -- The number that Tarvik stores for an integer typed as given, so that the
 -- rules judge that number and not the text; NULL where Tarvik refuses the text.
 -- Tarvik reads: blanks first, then a sign and decimal digits, or "$", "x" or
@@ -84,4 +81,5 @@ BEGIN
   RETURN cast(t AS integer);
 END
 $$;
->>>>>>> 8b61d2d5ea80264903b9b72400fd70240711d83c
+
+-- The change history (tConfHistorico) is in historico.sql, applied after this file.
