@@ -122,6 +122,7 @@ void TfMain::tcDadosChange() {
     btnSalvar->hide();
     btnRestaurar->hide();
     btnPerfil->hide();
+    btnHistorico->hide();
     btnImportar->setEnabled(false);
     btnApagarPerfil->setEnabled(false);
     const int aba = tcDados->TabIndex();
@@ -133,4 +134,5 @@ void TfMain::tcDadosChange() {
     btnSalvar->show();
     btnRestaurar->show();
     btnPerfil->show();
+    btnHistorico->show();
 }

@@ -40,6 +40,7 @@ enum class Comando {
     InsereHistorico,
     TravaValores,
     AutorDoValor,
+    HistoricoDoDono,
 };
 
 // The template of a statement in a dialect.

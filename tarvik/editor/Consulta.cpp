@@ -36,6 +36,7 @@ bool TfMain::IniciaConsulta(QTimer *repeticao) {
     veiculoMostrado.reset();
     perfilMostrado.reset();
     importado = false;
+    restaurado = false;
     btnSalvar->setEnabled(false);
     lMsg->hide();
     eNomeVeiculo->clear();

@@ -35,7 +35,7 @@ void TfMain::btnSalvarClick() {
         if (EditDe(static_cast<int32_t>(k)) != nullptr && textos[k] != e->ValorLido) mudancas.push_back({k, textos[k]});
     }
     const nucleo::Dono dono{perfil ? 'F' : 'P', *id};
-    autoria.origem = importado ? "importacao" : "janela";
+    autoria.origem = restaurado ? "restauracao" : importado ? "importacao" : "janela";
     nucleo::Resultado r = Grava(dono, mudancas, lidos, false);
     if (r.falha == nucleo::Falha::Divergencia) {
         switch (EscolheDiante(r.mensagem)) {

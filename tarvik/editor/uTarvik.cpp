@@ -6,6 +6,7 @@
 #include "plataforma/RelatorioErro.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
+#include "uHistorico.h"
 #include "shell/Cp1252.h"
 #include "shell/InteiroTexto.h"
 #include "shell/uConfig.h"
@@ -63,6 +64,7 @@ TfMain::TfMain(const Configuracao &cfg, int32_t veiculo, int32_t aba) : configur
     CriaControles();
     fGravaPerfil = new TfGravaPerfil(this);
     fImportar = new TfImportar(this);
+    fHistorico = new TfHistorico(this);
     fImportar->BuscaPerfil = [this](const QString &sentido, int32_t n, bool &falhou) {
         return BuscaPerfil(sentido, n, falhou);
     };
@@ -172,10 +174,13 @@ void TfMain::CriaAbas() {
     btnRestaurar = CriaBotao(tcDados, "btnRestaurar", {320, 328, 137, 25}, Utf8("Restaurar Definições"));
     btnPerfil = CriaBotao(tcDados, "btnPerfil", {472, 328, 137, 25}, "Gravar Como Perfil");
     btnFechar = CriaBotao(tcDados, "btnFechar", {624, 328, 137, 25}, "Fechar");
-    for (QPushButton *b : {btnSalvar, btnRestaurar, btnPerfil}) b->hide();
+    // In the free corner left of the row, so that it covers no other control.
+    btnHistorico = CriaBotao(tcDados, "btnHistorico", {16, 328, 137, 25}, QString::fromUtf8("Histórico"));
+    for (QPushButton *b : {btnSalvar, btnRestaurar, btnPerfil, btnHistorico}) b->hide();
     setTabOrder(btnSalvar, btnRestaurar);
     setTabOrder(btnRestaurar, btnPerfil);
     setTabOrder(btnPerfil, btnFechar);
+    setTabOrder(btnHistorico, btnSalvar);
 }
 
 void TfMain::LigaHandlers() {
@@ -189,6 +194,7 @@ void TfMain::LigaHandlers() {
     liga(btnFechar, &QPushButton::clicked, &TfMain::btnFecharClick);
     liga(btnImportar, &QPushButton::clicked, &TfMain::btnImportarClick);
     liga(btnApagarPerfil, &QPushButton::clicked, &TfMain::btnApagarPerfilClick);
+    liga(btnHistorico, &QPushButton::clicked, &TfMain::btnHistoricoClick);
     liga(tConsulta, &QTimer::timeout, &TfMain::tConsultaTimer);
     liga(tConexao, &QTimer::timeout, &TfMain::tConexaoTimer);
     liga(tConsultaPerfil, &QTimer::timeout, &TfMain::tConsultaPerfilTimer);

@@ -26,6 +26,7 @@ class QTimer;
 class TAbas;
 class TfGravaPerfil;
 class TfImportar;
+class TfHistorico;
 struct LinhaPerfil;
 
 class TfMain : public QWidget, public IJanelaConexao {
@@ -37,6 +38,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     // Fixed controls.
     TAbas *tcDados;
     QPushButton *btnSalvar, *btnRestaurar, *btnPerfil, *btnFechar, *btnImportar, *btnApagarPerfil;
+    QPushButton *btnHistorico;
     QLineEdit *eMsg, *eVeiculo, *eNomeVeiculo, *eRastreador, *eVersao, *ePerfil;
     QGroupBox *GroupBox1, *gbMsg;
     QLabel *lMsg, *Label2, *Label3, *Label4, *lblPerfil;
@@ -46,9 +48,11 @@ class TfMain : public QWidget, public IJanelaConexao {
     QTimer *tConsulta, *tConexao, *tConsultaPerfil;
     TfGravaPerfil *fGravaPerfil;
     TfImportar *fImportar;
+    TfHistorico *fHistorico;
 
     // Shared state.
     TConexaoSql Conexao{};
+    nucleo::Autoria autoria = nucleo::AutoriaLocal("janela"); // who saves, for the history
     std::array<QGroupBox *, 6> GruposSecao{};
     std::vector<QLineEdit *> EditsCampo;
     int32_t IndiceCampo = 0;
@@ -100,6 +104,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     void btnPerfilClick();
     void btnApagarPerfilClick();
     void btnImportarClick();
+    void btnHistoricoClick();
 
     // The number of the vehicle whose values the editor shows, if any.
     std::optional<int32_t> VeiculoMostrado() const { return veiculoMostrado; }
@@ -145,8 +150,8 @@ class TfMain : public QWidget, public IJanelaConexao {
     std::optional<Dialeto> dialeto;
     TLista *listaCampos = nullptr;
     nucleo::Catalogo catalogo; // the list as values, once it is whole
-    nucleo::Autoria autoria = nucleo::AutoriaLocal("janela");
-    bool importado = false; // the editor holds an import not yet saved
+    bool importado = false;   // the editor holds an import not yet saved
+    bool restaurado = false;  // ... or values put back from the history
     bool tentativaEmCurso = false;
     std::optional<int32_t> veiculoMostrado;
     std::optional<int32_t> perfilMostrado; // the profile whose values the last profile lookup loaded

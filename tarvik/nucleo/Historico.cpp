@@ -1,5 +1,6 @@
 #include "Historico.h"
 
+#include "Gravacao.h"
 #include "shell/Cp1252.h"
 
 #include <QUuid>
@@ -28,6 +29,29 @@ QString AvisoSemHistorico(Sessao &s) {
     return QString::fromUtf8("Histórico de alterações desligado: este banco não tem a tabela tConfHistorico "
                              "(o script db/%1/historico.sql a cria).")
         .arg(pasta);
+}
+
+Resultado LeHistorico(Sessao &s, char status, int32_t id, std::vector<GravacaoPassada> &gravacoes) {
+    gravacoes.clear();
+    if (!s.Livre()) return SemConexao();
+    if (!ComHistorico(s))
+        return Falhou(Falha::Banco, AvisoSemHistorico(s));
+    if (s.Executa(Comando::HistoricoDoDono, {id, Trecho{std::string(1, status)}}) <= 0)
+        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler o histórico no servidor."));
+    while (s.bd.Proxima()) {
+        const QString idGravacao = s.bd.Texto(1);
+        if (gravacoes.empty() || gravacoes.back().id != idGravacao)
+            gravacoes.push_back({idGravacao, s.bd.Texto(2), s.bd.Texto(3), s.bd.Texto(4), s.bd.Texto(5), {}});
+        gravacoes.back().alteracoes.push_back({s.bd.Inteiro(6), s.bd.Inteiro(7), s.bd.Texto(8), s.bd.Texto(9)});
+    }
+    return {};
+}
+
+std::vector<Mudanca> MudancasParaRestaurar(const Catalogo &catalogo, const GravacaoPassada &gravacao) {
+    std::vector<Mudanca> m;
+    for (const Alteracao &a : gravacao.alteracoes)
+        if (auto p = PosicaoDe(catalogo, a.secao, a.token)) m.push_back({*p, a.antes});
+    return m;
 }
 
 Registro::Registro(Sessao &s) : sessao(s), idGravacao(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}

@@ -13,6 +13,30 @@ bool ComHistorico(Sessao &sessao);
 // What is said, once, on a database without the table.
 QString AvisoSemHistorico(Sessao &sessao);
 
+// One field of a past save (empty: no value).
+struct Alteracao {
+    int32_t secao = 0;
+    int32_t token = 0;
+    QString antes;
+    QString depois;
+};
+
+// One past save and what it changed.
+struct GravacaoPassada {
+    QString id;
+    QString dataHora;
+    QString usuario;
+    QString estacao;
+    QString origem;
+    std::vector<Alteracao> alteracoes;
+};
+
+// An owner's saves, newest first.
+Resultado LeHistorico(Sessao &sessao, char status, int32_t id, std::vector<GravacaoPassada> &gravacoes);
+
+// The changes that put back the values from before a past save.
+std::vector<struct Mudanca> MudancasParaRestaurar(const Catalogo &catalogo, const GravacaoPassada &gravacao);
+
 // The rows of one save, under one save id.
 class Registro {
   public:

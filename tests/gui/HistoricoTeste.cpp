@@ -4,6 +4,7 @@
 #include "Apoio.h"
 #include "nucleo/Sessao.h"
 #include "plataforma/Setas.h"
+#include "editor/uHistorico.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
 
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace teste;
 
@@ -157,6 +159,33 @@ class HistoricoTeste : public QObject {
         QCOMPARE(r.mostradas.size(), size_t(3)); // each refused save asked once
         QCOMPARE(Campo(*w, 16, 1)->text(), QString("80"));
         QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("80"));
+    }
+
+    void restaurarPelaJanela() {
+        Consulta(*w, "100000");
+        Campo(*w, 14, 2)->setText("0");
+        w->btnSalvarClick();
+        Campo(*w, 14, 2)->setText("5");
+        Campo(*w, 16, 1)->setText("70");
+        w->btnSalvarClick();
+        int gravacoes = 0;
+        AoAbrirDialogo([&] {
+            gravacoes = w->fHistorico->arvore->topLevelItemCount();
+            // The older save: 14.2 went from 1 to 0.
+            w->fHistorico->arvore->setCurrentItem(w->fHistorico->arvore->topLevelItem(1));
+            w->fHistorico->btnRestaurar->click();
+        });
+        QVERIFY(w->btnHistorico->isVisible());
+        QTest::mouseClick(w->btnHistorico, Qt::LeftButton);
+        QCOMPARE(gravacoes, 2);
+        QCOMPARE(Campo(*w, 14, 2)->text(), QString("1"));
+        QCOMPARE(Campo(*w, 16, 1)->text(), QString("70")); // not in that save
+        QVERIFY(w->btnSalvar->isEnabled());
+        QCOMPARE(Valor(banco, 100000, 14, 2, "P"), std::string("5")); // nothing written before the save
+        w->btnSalvarClick();
+        QCOMPARE(Valor(banco, 100000, 14, 2, "P"), std::string("1"));
+        QCOMPARE(Linhas(banco, "select ValorAnterior, ValorNovo, Origem from tConfHistorico order by IdHistorico desc")[0],
+                 (Linha{"5", "1", "restauracao"}));
     }
 
     void bancoSemATabelaGravaEAvisaUmaVez() {

@@ -1,0 +1,83 @@
+#include "uHistorico.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using plataforma::Cria;
+
+namespace {
+
+QString OuTraco(const QString &s) { return s.isEmpty() ? QString::fromUtf8("—") : s; }
+
+QString Legenda(const nucleo::Catalogo &catalogo, const nucleo::Alteracao &a) {
+    const auto p = nucleo::PosicaoDe(catalogo, a.secao, a.token);
+    const QString nome = p ? catalogo[*p].descricao : QString();
+    return QString("%1.%2 %3").arg(a.secao).arg(a.token).arg(nome);
+}
+
+} // namespace
+
+TfHistorico::TfHistorico(QWidget *pai) : TDialogo(pai) {
+    setObjectName("fHistorico");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(760, 440);
+    auto *rotulo = Cria<QLabel>(this, "lFiltro", {8, 12, 120, 17});
+    rotulo->setText("Filtrar por campo");
+    eFiltro = Cria<QLineEdit>(this, "eFiltro", {132, 10, 240, 21});
+    eFiltro->setPlaceholderText(QString::fromUtf8("parte da legenda, ou seção.token"));
+    arvore = Cria<QTreeWidget>(this, "arvore", {8, 40, 744, 356});
+    arvore->setHeaderLabels({"Quando", "Quem", "Origem", "Campo", "Antes", "Depois"});
+    arvore->setRootIsDecorated(true);
+    arvore->setAlternatingRowColors(true);
+    for (auto [coluna, largura] : {std::pair{0, 140}, {1, 150}, {2, 90}, {3, 190}, {4, 80}})
+        arvore->header()->resizeSection(coluna, largura);
+    btnRestaurar = plataforma::CriaBotao(this, "btnRestaurar", {528, 404, 109, 25}, "&Restaurar");
+    btnFechar = plataforma::CriaBotao(this, "btnFechar", {643, 404, 109, 25}, "&Fechar");
+    btnRestaurar->setEnabled(false);
+    connect(btnRestaurar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(eFiltro, &QLineEdit::textChanged, this, &TfHistorico::Filtra);
+    connect(arvore, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { btnRestaurar->setEnabled(item != nullptr); });
+}
+
+void TfHistorico::Mostra(const QString &titulo, const std::vector<nucleo::GravacaoPassada> &gravacoes,
+                         const nucleo::Catalogo &catalogo) {
+    setWindowTitle(titulo);
+    eFiltro->clear();
+    arvore->clear();
+    for (const nucleo::GravacaoPassada &g : gravacoes) {
+        auto *item = new QTreeWidgetItem(arvore, {g.dataHora, g.usuario + "@" + g.estacao, g.origem,
+                                                  QString::fromUtf8("%1 campo(s)").arg(g.alteracoes.size())});
+        for (const nucleo::Alteracao &a : g.alteracoes)
+            new QTreeWidgetItem(item, {{}, {}, {}, Legenda(catalogo, a), OuTraco(a.antes), OuTraco(a.depois)});
+    }
+    if (arvore->topLevelItemCount() > 0) arvore->topLevelItem(0)->setExpanded(true);
+    btnRestaurar->setEnabled(false);
+}
+
+std::optional<size_t> TfHistorico::Escolhida() const {
+    QTreeWidgetItem *item = arvore->currentItem();
+    if (item == nullptr) return std::nullopt;
+    if (item->parent()) item = item->parent();
+    return static_cast<size_t>(arvore->indexOfTopLevelItem(item));
+}
+
+// A save stays when one of its fields matches; its other fields hide.
+void TfHistorico::Filtra(const QString &texto) {
+    for (int i = 0; i < arvore->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *g = arvore->topLevelItem(i);
+        bool algum = false;
+        for (int j = 0; j < g->childCount(); ++j) {
+            const bool casa = texto.isEmpty() || g->child(j)->text(3).contains(texto, Qt::CaseInsensitive);
+            g->child(j)->setHidden(!casa);
+            algum |= casa;
+        }
+        g->setHidden(!algum);
+        g->setExpanded(!texto.isEmpty() && algum);
+    }
+}
