@@ -1,9 +1,15 @@
 #include "Apoio.h"
 
+#include "plataforma/Setas.h"
+#include "profiles/uGravaPerfil.h"
 #include "shell/Cp1252.h"
 #include "shell/uConexao.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QPointer>
 #include <QTimer>
 #include <filesystem>
@@ -143,6 +149,21 @@ void EsqueceDialogos() {
     for (QPointer<QTimer> &t : esperandoDialogo)
         if (t) t->deleteLater();
     esperandoDialogo.clear();
+}
+
+QString MostraPrimeiroPerfil(TfMain &w) {
+    QTest::mouseClick(w.rbPerfil, Qt::LeftButton);
+    w.UpDown2->BotaoCima()->click();
+    return w.lblPerfil->text();
+}
+
+void GravaComoPerfil(TfMain &w, const QString &nome) {
+    AoAbrirDialogo([&w, nome] {
+        w.fGravaPerfil->Edit1->setText(nome);
+        w.fGravaPerfil->Button1->click();
+    });
+    QTest::mouseClick(w.btnPerfil, Qt::LeftButton);
+    EsqueceDialogos(); // refused before the name was asked
 }
 
 void DiretorioDeTrabalho() { std::filesystem::current_path(DiretorioTemporario()); }

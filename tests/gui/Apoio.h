@@ -61,6 +61,12 @@ void AoAbrirDialogo(std::function<void()> f);
 // Drops the waits of AoAbrirDialogo for dialogs that never opened.
 void EsqueceDialogos();
 
+// Profile mode, then the first profile up; its number as shown.
+QString MostraPrimeiroPerfil(TfMain &w);
+
+// "Gravar Como Perfil" with the name typed in its dialog (if it opens).
+void GravaComoPerfil(TfMain &w, const QString &nome);
+
 // Changes to a directory of its own, where Dbvia's log lands.
 void DiretorioDeTrabalho();
 

@@ -37,11 +37,6 @@ class EstadoTeste : public QObject {
     Banco banco;
     std::unique_ptr<TfMain> w;
 
-    void MostraPerfil(const char *numero) {
-        QTest::mouseClick(w->rbPerfil, Qt::LeftButton);
-        w->UpDown2->BotaoCima()->click();
-        QCOMPARE(w->lblPerfil->text(), QString(numero));
-    }
 
   private slots:
     void initTestCase() { DiretorioDeTrabalho(); }
@@ -50,7 +45,7 @@ class EstadoTeste : public QObject {
 
     void consultaDePerfilQueFalhaNaoDeixaGravar() {
         w = AbreJanela(banco);
-        MostraPerfil("-1");
+        QCOMPARE(MostraPrimeiroPerfil(*w), QString("-1"));
         const auto antes = EstadoValores(banco);
         RenomeiaTabela(banco, "tPadrao", "tPadraoFora");
         Respostas r;

@@ -35,14 +35,6 @@ class HistoricoTeste : public QObject {
     Banco banco;
     std::unique_ptr<TfMain> w;
 
-    void GravaComoPerfil(const QString &nome) {
-        AoAbrirDialogo([this, nome] {
-            w->fGravaPerfil->Edit1->setText(nome);
-            w->fGravaPerfil->Button1->click();
-        });
-        QTest::mouseClick(w->btnPerfil, Qt::LeftButton);
-        EsqueceDialogos();
-    }
 
   private slots:
     void initTestCase() { DiretorioDeTrabalho(); }
@@ -85,7 +77,7 @@ class HistoricoTeste : public QObject {
         QCOMPARE(Um(banco, "select ValorAnterior from tConfHistorico where IdVeiculo = 100000 and Secao = 14 and Token = 9"),
                  std::string("90"));
 
-        GravaComoPerfil("Novo");
+        GravaComoPerfil(*w, "Novo");
         QCOMPARE(w->lblPerfil->text(), QString("-3"));
         const auto criado = Historico(banco, -3, "F");
         QCOMPARE(criado.size(), size_t(4));

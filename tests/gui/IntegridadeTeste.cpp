@@ -31,19 +31,6 @@ class IntegridadeTeste : public QObject {
     Banco banco;
     std::unique_ptr<TfMain> w;
 
-    void MostraPerfil(const char *numero) {
-        QTest::mouseClick(w->rbPerfil, Qt::LeftButton);
-        w->UpDown2->BotaoCima()->click();
-        QCOMPARE(w->lblPerfil->text(), QString(numero));
-    }
-    void GravaComoPerfil(const QString &nome) {
-        AoAbrirDialogo([this, nome] {
-            w->fGravaPerfil->Edit1->setText(nome);
-            w->fGravaPerfil->Button1->click();
-        });
-        QTest::mouseClick(w->btnPerfil, Qt::LeftButton);
-        EsqueceDialogos(); // refused before the name was asked
-    }
 
   private slots:
     void initTestCase() { DiretorioDeTrabalho(); }
@@ -66,7 +53,7 @@ class IntegridadeTeste : public QObject {
     void perfilMudadoPorOutroOperador() {
         QFETCH(QString, outro);
         QFETCH(QString, acao);
-        MostraPerfil("-1");
+        QCOMPARE(MostraPrimeiroPerfil(*w), QString("-1"));
         ExecutaCli(banco, "delete from tPadrao where IdPadrao = -1; delete from tConfVeiculo where IdVeiculo = -1; "
                           "delete from tConfigCtrl where IdVeiculo = -1");
         if (outro == "reusa")
@@ -102,7 +89,7 @@ class IntegridadeTeste : public QObject {
                           "(IdSequencia, IdVeiculo, Secao, Status, Data, Ref1, Ref2) values (0, -3, 15, 'F', 'x', '', '')");
         Consulta(*w, "100000");
         Respostas r;
-        GravaComoPerfil("Novo");
+        GravaComoPerfil(*w, "Novo");
         QVERIFY(r.mostradas.empty());
         QCOMPARE(w->lblPerfil->text(), QString("-3"));
         QCOMPARE(Linhas(banco, "select Secao, Token, Valor from tConfVeiculo where IdVeiculo = -3 order by 1, 2"),
@@ -127,7 +114,7 @@ class IntegridadeTeste : public QObject {
         if (cabe) {
             QCOMPARE(Campo(*w, 25, 3)->text(), QString::fromStdString(longo));
             Respostas r;
-            GravaComoPerfil("Longo");
+            GravaComoPerfil(*w, "Longo");
             QVERIFY(r.mostradas.empty());
             QCOMPARE(Valor(banco, -3, 25, 3, "F"), longo);
             return;
@@ -136,7 +123,7 @@ class IntegridadeTeste : public QObject {
         Campo(*w, 25, 3)->setText(QString::fromStdString(longo));
         Respostas r;
         w->btnSalvarClick();
-        GravaComoPerfil("Longo");
+        GravaComoPerfil(*w, "Longo");
         QCOMPARE(EstadoValores(banco), antes);
         QCOMPARE(r.mostradas.size(), size_t(2));
         for (const auto &m : r.mostradas)
@@ -188,7 +175,7 @@ class IntegridadeTeste : public QObject {
                  qPrintable(r.mostradas[0].texto));
         // A profile name is held to the same.
         Campo(*w, 25, 3)->setText("simples");
-        GravaComoPerfil("Perfil " + texto);
+        GravaComoPerfil(*w, "Perfil " + texto);
         QCOMPARE(EstadoValores(banco), antes);
         QCOMPARE(r.mostradas.size(), size_t(2));
         QVERIFY(r.mostradas[1].texto.contains("\"Nome do Perfil\""));
@@ -252,14 +239,14 @@ class IntegridadeTeste : public QObject {
         QFETCH(QString, acao);
         QFETCH(QString, operacao);
         QFETCH(QString, mensagem);
-        if (acao == "apagar") MostraPerfil("-1");
+        if (acao == "apagar") QCOMPARE(MostraPrimeiroPerfil(*w), QString("-1"));
         else Consulta(*w, "100000");
         Recusa(banco, operacao.toStdString(), "tConfVeiculo");
         const auto antes = EstadoValores(banco);
         Respostas r;
         auto age = [&] {
             if (acao == "apagar") QTest::mouseClick(w->btnApagarPerfil, Qt::LeftButton);
-            else GravaComoPerfil("Novo");
+            else GravaComoPerfil(*w, "Novo");
         };
         age();
         QCOMPARE(EstadoValores(banco), antes);
