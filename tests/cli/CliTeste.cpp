@@ -61,13 +61,15 @@ TEST(Cli, ExportarGravarExportar) {
             // One control row per section written with a value, as the window leaves it.
             if (!fixo && !valor.isEmpty() && valor != antes.at(campo)) {
                 const std::string id = QString(c.destino).remove("perfil:").toStdString();
-                EXPECT_EQ(Conta(b, "select count(*) from tConfigCtrl where IdVeiculo = " + id + " and Secao = " +
-                                       std::to_string(secao) + " and Status = '" + (c.veiculo ? "P" : "F") + "'"),
+                EXPECT_EQ(Conta(b, "select count(*) from tConfigCtrl where IdVeiculo = " + id +
+                                       " and Secao = " + std::to_string(secao) + " and Status = '" +
+                                       (c.veiculo ? "P" : "F") + "'"),
                           1)
                     << secao;
             }
         }
-        EXPECT_EQ(g.erro.contains(U("Campo fixo no rastreador 1310, deixado como está")), fixoPedido) << g.erro.toStdString();
+        EXPECT_EQ(g.erro.contains(U("Campo fixo no rastreador 1310, deixado como está")), fixoPedido)
+            << g.erro.toStdString();
         // A second time there is nothing left to change.
         const Execucao outra = RodaCli(b, {"gravar", c.destino, "--arquivo", arquivo});
         EXPECT_EQ(outra.status, 0);
@@ -84,15 +86,17 @@ TEST(Cli, SimularNaoGrava) {
     const Execucao simulado = RodaCli(b, {"gravar", "100022", "--arquivo", arquivo, "--simular"});
     EXPECT_EQ(simulado.status, 0) << simulado.erro.toStdString();
     EXPECT_EQ(Estado(b), antes);
-    EXPECT_EQ(simulado.saida, U("seção 14, token 1 (Tempo de Ignição Ligada): \"45\" → \"30\"\n"
-                                "seção 14, token 2 (Sensor de Porta do Motorista): \"\" → \"1\"\n"
-                                "seção 14, token 9 (Limite de Velocidade): \"\" → \"90\"\n"
-                                "seção 14, token 16 (Saída Auxiliar 1 (Trava Elétrica do Baú)): \"\" → \"2\"\n"
-                                "seção 15, token 3 (Senha do Console): \"1234\" → \"\"\n"
-                                "seção 16, token 1 (Intervalo de Transmissão): \"120\" → \"60\"\n"
-                                "seção 16, token 3 (Roaming Permitido): \"\" → \"0\"\n"
-                                "seção 17, token 2 (Distância entre Posições): \"\" → \"250\"\n"));
-    EXPECT_TRUE(simulado.erro.contains(U("Simulação: 8 alterações no veículo 100022; nada foi gravado."))) << simulado.erro.toStdString();
+    EXPECT_EQ(simulado.saida,
+              U("seção 14, token 1 (Tempo de Ignição Ligada): \"45\" → \"30\"\n"
+                "seção 14, token 2 (Sensor de Porta do Motorista): \"\" → \"1\"\n"
+                "seção 14, token 9 (Limite de Velocidade): \"\" → \"90\"\n"
+                "seção 14, token 16 (Saída Auxiliar 1 (Trava Elétrica do Baú)): \"\" → \"2\"\n"
+                "seção 15, token 3 (Senha do Console): \"1234\" → \"\"\n"
+                "seção 16, token 1 (Intervalo de Transmissão): \"120\" → \"60\"\n"
+                "seção 16, token 3 (Roaming Permitido): \"\" → \"0\"\n"
+                "seção 17, token 2 (Distância entre Posições): \"\" → \"250\"\n"));
+    EXPECT_TRUE(simulado.erro.contains(U("Simulação: 8 alterações no veículo 100022; nada foi gravado.")))
+        << simulado.erro.toStdString();
 
     const Execucao real = RodaCli(b, {"gravar", "100022", "--arquivo", arquivo});
     EXPECT_EQ(real.status, 0);
@@ -119,7 +123,8 @@ TEST(Cli, RegraOuTipoRecusa) {
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.alvo) + " " + c.valor);
         const Banco b = NovoBanco(Conteudo::Demo);
-        const QString arquivo = EscreveArquivo("f.json", Configuracao({{14, 2, "0"}, {c.secao, c.token, U(c.valor)}}));
+        const QString arquivo =
+            EscreveArquivo("f.json", Configuracao({{14, 2, "0"}, {c.secao, c.token, U(c.valor)}}));
         const auto antes = Estado(b);
         const Execucao g = RodaCli(b, {"gravar", c.alvo, "--arquivo", arquivo});
         EXPECT_EQ(g.status, 1);
@@ -150,30 +155,52 @@ TEST(Cli, EntradasRuins) {
     const Caso casos[] = {
         {{"gravar", "999", "--arquivo", "ARQ"}, Valido, 2, "Veículo 999 não encontrado."},
         {{"gravar", "100095", "--arquivo", "ARQ"}, Valido, 2, "recusado pelo filtro de rastreadores"},
-        {{"gravar", "100010", "--arquivo", "ARQ"}, Valido, 2, "não pode ser editado: firmware 2.2 anterior a 2.10"},
+        {{"gravar", "100010", "--arquivo", "ARQ"},
+         Valido,
+         2,
+         "não pode ser editado: firmware 2.2 anterior a 2.10"},
         {{"gravar", "perfil:x", "--arquivo", "ARQ"}, Valido, 2, "\"x\" não é um número de perfil"},
         {{"gravar", "perfil:-3", "--arquivo", "ARQ"}, Valido, 2, "Perfil -3 não encontrado."},
         {{"gravar", "1O0000", "--arquivo", "ARQ"}, Valido, 2, "\"1O0000\" não é um número de veículo"},
         {{"gravar", "100000", "--arquivo", "ARQ"}, Valido.left(Valido.size() / 2), 2, "não é um JSON válido"},
-        {{"gravar", "100000", "--arquivo", "ARQ"}, "{\"formato\": \"tarvik-configuracao\", \"versao\": 1, \"campos\": [}", 2,
+        {{"gravar", "100000", "--arquivo", "ARQ"},
+         "{\"formato\": \"tarvik-configuracao\", \"versao\": 1, \"campos\": [}",
+         2,
          "não é um JSON válido: falta um objeto onde um era esperado (linha 1, coluna 61)"},
         {{"gravar", "100000", "--arquivo", "ARQ"}, "", 2, "está vazio"},
         {{"gravar", "100000", "--arquivo", "ARQ"},
-         "{\"formato\": \"tarvik-configuracao\", \"versao\": 1, \"campos\": [{\"secao\": 14, \"token\": 1, \"valr\": \"3\"}]}", 2,
+         "{\"formato\": \"tarvik-configuracao\", \"versao\": 1, \"campos\": [{\"secao\": 14, \"token\": 1, "
+         "\"valr\": \"3\"}]}",
+         2,
          "chave desconhecida \"valr\" em campos[0]"},
         {{"gravar", "100000", "--arquivo", "ARQ"},
-         "{\"formato\": \"tarvik-configuracao\", \"versao\": 1, \"nota\": 1, \"campos\": []}", 2, "chave desconhecida \"nota\""},
-        {{"gravar", "100000", "--arquivo", "ARQ"}, "{\"formato\": \"tarvik-configuracao\", \"versao\": 2, \"campos\": []}", 2,
+         "{\"formato\": \"tarvik-configuracao\", \"versao\": 1, \"nota\": 1, \"campos\": []}",
+         2,
+         "chave desconhecida \"nota\""},
+        {{"gravar", "100000", "--arquivo", "ARQ"},
+         "{\"formato\": \"tarvik-configuracao\", \"versao\": 2, \"campos\": []}",
+         2,
          "\"versao\" deve ser 1"},
         {{"gravar", "100000", "--arquivo", "ARQ"},
-         "{\"formato\": \"tarvik-configuracao\", \"versao\": 1, \"campos\": [{\"secao\": 14, \"token\": 1, \"valor\": 33}]}", 2,
+         "{\"formato\": \"tarvik-configuracao\", \"versao\": 1, \"campos\": [{\"secao\": 14, \"token\": 1, "
+         "\"valor\": 33}]}",
+         2,
          "campos[0].valor deve ser um texto"},
-        {{"gravar", "100000", "--arquivo", "ARQ"}, Configuracao({{14, 1, "3"}, {14, 99, "1"}, {30, 1, "1"}}), 2,
+        {{"gravar", "100000", "--arquivo", "ARQ"},
+         Configuracao({{14, 1, "3"}, {14, 99, "1"}, {30, 1, "1"}}),
+         2,
          "campos que o catálogo não tem: seção 14 token 99, seção 30 token 1."},
-        {{"gravar", "100000", "--arquivo", "ARQ"}, Configuracao({{14, 1, "3"}, {14, 1, "4"}}), 2,
+        {{"gravar", "100000", "--arquivo", "ARQ"},
+         Configuracao({{14, 1, "3"}, {14, 1, "4"}}),
+         2,
          "campos repetidos: seção 14 token 1"},
-        {{"gravar", "100000", "--arquivo", "ARQ"}, Configuracao({{14, 1, U("3✓")}}), 1, "contém o caractere \"✓\" (U+2713)"},
-        {{"gravar", "100060", "--arquivo", "ARQ"}, Configuracao({{25, 2, QString(x300)}}), 1,
+        {{"gravar", "100000", "--arquivo", "ARQ"},
+         Configuracao({{14, 1, U("3✓")}}),
+         1,
+         "contém o caractere \"✓\" (U+2713)"},
+        {{"gravar", "100060", "--arquivo", "ARQ"},
+         Configuracao({{25, 2, QString(x300)}}),
+         1,
          "tem 300 caracteres; o banco de dados guarda no máximo 255"},
         {{"gravar", "100000", "--arquivo", "ARQ", "--secoes", "14,19"}, Valido, 2, "Seção 19 desconhecida"},
         {{"gravar", "100000", "--arquivo", "/nao/existe.json"}, Valido, 2, "/nao/existe.json: não existe"},
@@ -207,7 +234,8 @@ TEST(Cli, RegrasIlegiveisNaoPassam) {
     const Execucao v = RodaCli(b, {"validar", "100000"});
     EXPECT_EQ(v.status, 3);
     EXPECT_TRUE(v.erro.contains(U("Falha ao consultar as regras no servidor."))) << v.erro.toStdString();
-    const Execucao g = RodaCli(b, {"gravar", "100000", "--arquivo", EscreveArquivo("f.json", Configuracao({{14, 9, "150"}}))});
+    const Execucao g = RodaCli(
+        b, {"gravar", "100000", "--arquivo", EscreveArquivo("f.json", Configuracao({{14, 9, "150"}}))});
     EXPECT_EQ(g.status, 3);
     EXPECT_EQ(Estado(b), antes);
 }
@@ -216,13 +244,15 @@ TEST(Cli, RegrasIlegiveisNaoPassam) {
 TEST(Cli, BancoInacessivel) {
     const Banco vazio = NovoBanco(Conteudo::Vazio);
     const std::string porta = std::to_string(1);
-    for (const std::string &texto : {std::string("Driver=SQLite3;Database=/nao/existe/banco.db"),
-                                     "Driver={PostgreSQL ANSI};Servername=127.0.0.1;Port=" + porta + ";Database=x;Username=x",
-                                     vazio.textoConexao}) {
+    for (const std::string &texto :
+         {std::string("Driver=SQLite3;Database=/nao/existe/banco.db"),
+          "Driver={PostgreSQL ANSI};Servername=127.0.0.1;Port=" + porta + ";Database=x;Username=x",
+          vazio.textoConexao}) {
         SCOPED_TRACE(texto);
         const Execucao e = RodaCli(texto, {"mostrar", "100000"});
         EXPECT_EQ(e.status, 3);
-        EXPECT_TRUE(e.erro.contains(U("Não foi possível conectar")) || e.erro.contains(U("catálogo de parâmetros")))
+        EXPECT_TRUE(e.erro.contains(U("Não foi possível conectar")) ||
+                    e.erro.contains(U("catálogo de parâmetros")))
             << e.erro.toStdString();
         EXPECT_EQ(e.saida, "");
     }
@@ -230,7 +260,8 @@ TEST(Cli, BancoInacessivel) {
 
 TEST(Cli, Consultas) {
     const Banco b = NovoBanco(Conteudo::Demo);
-    Execucao e = RodaCli(b, {"veiculos", "--modelo", "1310", "--de", "100011", "--ate", "100022", "--formato", "csv"});
+    Execucao e =
+        RodaCli(b, {"veiculos", "--modelo", "1310", "--de", "100011", "--ate", "100022", "--formato", "csv"});
     EXPECT_EQ(e.status, 0);
     EXPECT_EQ(e.saida, U("numero,nome,rastreador,versao,editavel,motivo\n"
                          "100011,Furgão Ducato 02,1310,2.9,false,firmware 2.9 anterior a 2.10\n"
@@ -253,7 +284,8 @@ TEST(Cli, Consultas) {
                                      "25,4,IP da Central Principal,IPv4,200.155.10.1\n")))
         << e.saida.toStdString();
     e = RodaCli(b, {"mostrar", "perfil:-2"});
-    EXPECT_TRUE(e.saida.startsWith(U("Perfil -2: Rodoviário Econômico\n\nSeção  Token  Legenda"))) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.startsWith(U("Perfil -2: Rodoviário Econômico\n\nSeção  Token  Legenda")))
+        << e.saida.toStdString();
     EXPECT_EQ(e.saida.count('\n'), 2 + 1 + 68);
 
     e = RodaCli(b, {"diferencas", "100000", "100000"});

@@ -12,7 +12,8 @@ namespace teste {
 Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TARVIK_DIALETO"}) env.remove(v);
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TARVIK_DIALETO"})
+        env.remove(v);
     env.insert("TARVIK_CONEXAO", QString::fromStdString(textoConexao));
     const QString dir = QString::fromStdString(DiretorioTemporario());
     env.insert("XDG_CONFIG_HOME", dir); // no user's Tarvik.ini
@@ -28,8 +29,10 @@ Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos)
 }
 
 std::vector<std::vector<std::string>> Estado(const Banco &banco) {
-    auto v = Linhas(banco, "select IdVeiculo, Secao, Token, Status, Valor from tConfVeiculo order by 1, 2, 3, 4");
-    auto c = Linhas(banco, "select IdSequencia, IdVeiculo, Secao, Status, Data, Ref1, Ref2 from tConfigCtrl order by 2, 3, 4, 5");
+    auto v =
+        Linhas(banco, "select IdVeiculo, Secao, Token, Status, Valor from tConfVeiculo order by 1, 2, 3, 4");
+    auto c = Linhas(banco, "select IdSequencia, IdVeiculo, Secao, Status, Data, Ref1, Ref2 from tConfigCtrl "
+                           "order by 2, 3, 4, 5");
     auto p = Linhas(banco, "select IdPadrao, Nome from tPadrao order by 1");
     v.insert(v.end(), c.begin(), c.end());
     v.insert(v.end(), p.begin(), p.end());
@@ -39,14 +42,17 @@ std::vector<std::vector<std::string>> Estado(const Banco &banco) {
 QString EscreveArquivo(const QString &nome, const QByteArray &conteudo) {
     const QString caminho = QString::fromStdString(DiretorioTemporario()) + "/" + nome;
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size()) throw std::runtime_error("escrita");
+    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size())
+        throw std::runtime_error("escrita");
     return caminho;
 }
 
 QByteArray Configuracao(const std::vector<std::tuple<int, int, QString>> &campos) {
     QJsonArray lista;
-    for (const auto &[secao, token, valor] : campos) lista.append(QJsonObject{{"secao", secao}, {"token", token}, {"valor", valor}});
-    return QJsonDocument(QJsonObject{{"formato", "tarvik-configuracao"}, {"versao", 1}, {"campos", lista}}).toJson();
+    for (const auto &[secao, token, valor] : campos)
+        lista.append(QJsonObject{{"secao", secao}, {"token", token}, {"valor", valor}});
+    return QJsonDocument(QJsonObject{{"formato", "tarvik-configuracao"}, {"versao", 1}, {"campos", lista}})
+        .toJson();
 }
 
 std::map<std::pair<int, int>, QString> CamposDe(const QString &json) {

@@ -24,7 +24,13 @@ QString Roda(const char *script, const QStringList &args) {
 
 // Every field of vehicle 100000 onto 100022: several sections, several inserts.
 QByteArray Arquivo() {
-    return Configuracao({{14, 1, "30"}, {14, 2, "1"}, {14, 9, "90"}, {15, 1, "1"}, {16, 1, "60"}, {16, 3, "0"}, {17, 2, "250"}});
+    return Configuracao({{14, 1, "30"},
+                         {14, 2, "1"},
+                         {14, 9, "90"},
+                         {15, 1, "1"},
+                         {16, 1, "60"},
+                         {16, 3, "0"},
+                         {17, 2, "250"}});
 }
 
 class Queda : public testing::Test {
@@ -47,10 +53,11 @@ class Queda : public testing::Test {
 } // namespace
 
 TEST_F(Queda, SessaoMorreNaTerceiraInsercao) {
-    ExecutaCli(banco, "CREATE SEQUENCE contagem; CREATE FUNCTION morre() RETURNS trigger AS $$ BEGIN "
-                      "IF nextval('contagem') = 3 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
-                      "RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER morre BEFORE INSERT ON tConfigCtrl "
-                      "FOR EACH ROW EXECUTE FUNCTION morre();");
+    ExecutaCli(banco,
+               "CREATE SEQUENCE contagem; CREATE FUNCTION morre() RETURNS trigger AS $$ BEGIN "
+               "IF nextval('contagem') = 3 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+               "RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER morre BEFORE INSERT ON tConfigCtrl "
+               "FOR EACH ROW EXECUTE FUNCTION morre();");
     const auto antes = Estado(banco);
     const Execucao e = RodaCli(banco, {"gravar", "100022", "--arquivo", EscreveArquivo("f.json", Arquivo())});
     EXPECT_EQ(e.status, 3);
@@ -60,14 +67,20 @@ TEST_F(Queda, SessaoMorreNaTerceiraInsercao) {
 
 TEST_F(Queda, ServidorParaNoMeioDaGravacao) {
     // The save waits inside its transaction until the server goes.
-    ExecutaCli(banco, "CREATE FUNCTION espera() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(120); RETURN NEW; END $$ "
-                      "LANGUAGE plpgsql; CREATE TRIGGER espera BEFORE INSERT ON tConfigCtrl FOR EACH ROW EXECUTE FUNCTION espera();");
+    ExecutaCli(
+        banco,
+        "CREATE FUNCTION espera() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(120); RETURN NEW; END $$ "
+        "LANGUAGE plpgsql; CREATE TRIGGER espera BEFORE INSERT ON tConfigCtrl FOR EACH ROW EXECUTE FUNCTION "
+        "espera();");
     const auto antes = Estado(banco);
     Execucao e;
-    std::thread cli([&] { e = RodaCli(banco, {"gravar", "100022", "--arquivo", EscreveArquivo("f.json", Arquivo())}); });
+    std::thread cli([&] {
+        e = RodaCli(banco, {"gravar", "100022", "--arquivo", EscreveArquivo("f.json", Arquivo())});
+    });
     const std::string esperando = "select count(*) from pg_stat_activity where wait_event = 'PgSleep'";
     bool chegou = false;
-    for (int i = 0; i < 600 && !(chegou = Conta(banco, esperando) > 0); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 600 && !(chegou = Conta(banco, esperando) > 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(chegou);
     Roda("pg.sh", {"parar", QString::fromStdString(dir)});
     cli.join();
@@ -82,6 +95,7 @@ TEST_F(Queda, ServidorParado) {
     const Execucao e = RodaCli(banco, {"mostrar", "100000"});
     Roda("pg.sh", {"retomar", QString::fromStdString(dir)});
     EXPECT_EQ(e.status, 3);
-    EXPECT_TRUE(e.erro.contains(QString::fromUtf8("Não foi possível conectar ao banco de dados"))) << e.erro.toStdString();
+    EXPECT_TRUE(e.erro.contains(QString::fromUtf8("Não foi possível conectar ao banco de dados")))
+        << e.erro.toStdString();
     EXPECT_EQ(e.saida, "");
 }
