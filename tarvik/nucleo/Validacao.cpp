@@ -16,11 +16,13 @@ FalhaDeCampo FalhaEm(const Catalogo &c, size_t posicao, const QString &mensagem)
     return {posicao, c[posicao].secao, c[posicao].token, mensagem, false};
 }
 
-// One rule: nothing when it passes (or there is none).
-std::optional<FalhaDeCampo> ValidaUm(Sessao &sessao, const std::string &modelo, size_t posicao, const QString &valor) {
+// One rule: nothing when it passes (or there is none, or its lookup failed:
+// then consultou is false).
+std::optional<FalhaDeCampo> ValidaUm(Sessao &sessao, const std::string &modelo, size_t posicao,
+                                     const QString &valor, bool &consultou) {
     const Entrada &e = sessao.catalogo[posicao];
-    if (sessao.Executa(Comando::RegraDoCampo, {e.secao, e.token, Trecho{modelo}}) <= 0 || !sessao.bd.Proxima())
-        return std::nullopt;
+    consultou = sessao.Executa(Comando::RegraDoCampo, {e.secao, e.token, Trecho{modelo}}) > 0;
+    if (!consultou || !sessao.bd.Proxima()) return std::nullopt;
     const std::string regra = Apara(ParaBanco(sessao.bd.Texto(1)));
     if (regra.empty()) return std::nullopt;
     std::string comando;
@@ -39,11 +41,22 @@ std::optional<FalhaDeCampo> ValidaUm(Sessao &sessao, const std::string &modelo, 
 } // namespace
 
 std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores) {
+    Resultado ignorado;
+    return ValidaRegras(sessao, modelo, valores, ignorado);
+}
+
+std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores,
+                                       Resultado &consulta) {
+    consulta = {};
     std::vector<FalhaDeCampo> falhas;
     const std::string m = ParaBanco(modelo);
     for (const auto &[posicao, valor] : valores) {
         if (posicao >= sessao.catalogo.size() || AparaQ(valor).isEmpty()) continue;
-        if (auto f = ValidaUm(sessao, m, posicao, valor)) {
+        bool consultou = true;
+        auto f = ValidaUm(sessao, m, posicao, valor, consultou);
+        if (!consultou && consulta.Ok())
+            consulta = Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar as regras no servidor."));
+        if (f) {
             falhas.push_back(*f);
             if (f->regraInvalida) break; // as the window: the report ends the check
         }

@@ -19,6 +19,11 @@ using ValoresAChecar = std::vector<std::pair<size_t, QString>>;
 
 // Every stored rule that refuses its value for the model, in catalogue order.
 std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores);
+// The same, and whether the database answered every rule lookup: a value
+// whose lookup failed was not checked, so a caller that must not write
+// unchecked values learns it here (a Banco failure in consulta).
+std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores,
+                                       Resultado &consulta);
 
 // Every value whose class (integer, IPv4, free text) refuses it.
 std::vector<FalhaDeCampo> ValidaTipos(const Catalogo &catalogo, const ValoresAChecar &valores);

@@ -1,0 +1,199 @@
+// Reading: veiculos, perfis, mostrar, exportar.
+#include "Alvo.h"
+#include "Status.h"
+#include "Subcomando.h"
+#include "shell/InteiroTexto.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace cli {
+
+namespace {
+
+QString Logico(bool v) { return v ? "true" : "false"; }
+
+int Veiculos(const QCommandLineParser &p, Terminal &t) {
+    const Formato formato = LeFormato(p.value("formato"));
+    const std::optional<int32_t> modelo = Inteiro(p, "modelo"), de = Inteiro(p, "de"),
+                                 ate = Inteiro(p, "ate");
+    const QRegularExpression nome(QRegularExpression::wildcardToRegularExpression(
+                                      p.value("nome"), QRegularExpression::UnanchoredWildcardConversion),
+                                  QRegularExpression::CaseInsensitiveOption);
+    Conexao conexao;
+    std::vector<nucleo::Veiculo> veiculos;
+    Exige(nucleo::ListaVeiculos(conexao.Sessao(), veiculos));
+    Tabela tabela{{{"numero", QString::fromUtf8("Número"), Tipo::Numero},
+                   {"nome", "Nome"},
+                   {"rastreador", "Rastreador", Tipo::Numero},
+                   {"versao", QString::fromUtf8("Versão")},
+                   {"editavel", QString::fromUtf8("Editável"), Tipo::Logico},
+                   {"motivo", "Motivo"}},
+                  {}};
+    for (const nucleo::Veiculo &v : veiculos) {
+        if ((modelo && v.modelo != *modelo) || (de && v.numero < *de) || (ate && v.numero > *ate)) continue;
+        if (p.isSet("nome") && !nome.match(v.nome).hasMatch()) continue;
+        tabela.linhas.push_back({QString::number(v.numero), v.nome, QString::number(v.modelo), v.versao,
+                                 Logico(v.editavel), v.motivo});
+    }
+    Imprime(t.saida, tabela, formato);
+    return Feito;
+}
+
+int Perfis(const QCommandLineParser &p, Terminal &t) {
+    const Formato formato = LeFormato(p.value("formato"));
+    Conexao conexao;
+    std::vector<nucleo::Perfil> perfis;
+    Exige(nucleo::ListaPerfis(conexao.Sessao(), perfis));
+    Tabela tabela{{{"numero", QString::fromUtf8("Número"), Tipo::Numero}, {"nome", "Nome"}}, {}};
+    for (const nucleo::Perfil &perfil : perfis)
+        tabela.linhas.push_back({QString::number(perfil.numero), perfil.nome});
+    Imprime(t.saida, tabela, formato);
+    return Feito;
+}
+
+// --secao: one of the six section codes, or none.
+std::optional<int32_t> Secao(const QCommandLineParser &p) {
+    const std::optional<int32_t> secao = Inteiro(p, "secao");
+    if (secao) ExigeSecao(*secao);
+    return secao;
+}
+
+QString CabecalhoTexto(const Dono &d) {
+    if (d.perfil) return QString::fromUtf8("Perfil %1: %2\n").arg(d.perfil->numero).arg(d.perfil->nome);
+    const nucleo::Veiculo &v = *d.veiculo;
+    return QString::fromUtf8("Veículo %1: %2\nRastreador %3, versão %4, %5\n")
+        .arg(v.numero)
+        .arg(v.nome)
+        .arg(v.modelo)
+        .arg(v.versao,
+             v.editavel ? QString::fromUtf8("editável") : QString::fromUtf8("não editável: ") + v.motivo);
+}
+
+QString CabecalhoJson(const Dono &d) {
+    if (d.perfil)
+        return ObjetoJson({{"tipo", Json("perfil")},
+                           {"numero", QString::number(d.perfil->numero)},
+                           {"nome", Json(d.perfil->nome)}});
+    const nucleo::Veiculo &v = *d.veiculo;
+    return ObjetoJson({{"tipo", Json("veiculo")},
+                       {"numero", QString::number(v.numero)},
+                       {"nome", Json(v.nome)},
+                       {"rastreador", QString::number(v.modelo)},
+                       {"versao", Json(v.versao)},
+                       {"editavel", Logico(v.editavel)},
+                       {"motivo", Json(v.motivo)}});
+}
+
+int Mostrar(const QCommandLineParser &p, Terminal &t) {
+    const Formato formato = LeFormato(p.value("formato"));
+    const std::optional<int32_t> secao = Secao(p);
+    const Alvo alvo = LeAlvo(p.positionalArguments().at(0), false);
+    Conexao conexao;
+    const Dono dono = CarregaDono(conexao, alvo);
+    const nucleo::Catalogo &catalogo = conexao.Catalogo();
+    Tabela tabela{{{"secao", QString::fromUtf8("Seção"), Tipo::Numero},
+                   {"token", "Token", Tipo::Numero},
+                   {"legenda", "Legenda"},
+                   {"unidade", "Unidade"},
+                   {"valor", "Valor"}},
+                  {}};
+    for (size_t i = 0; i < catalogo.size() && i < dono.valores.size(); ++i) {
+        const nucleo::Entrada &e = catalogo[i];
+        if (secao && e.secao != *secao) continue;
+        tabela.linhas.push_back({QString::number(e.secao), QString::number(e.token), e.descricao,
+                                 nucleo::Unidade(e), dono.valores[i]});
+    }
+    if (formato == Formato::Json) {
+        t.saida << "{\n  \"alvo\": " << CabecalhoJson(dono) << ",\n  \"campos\": " << TabelaJson(tabela, "  ")
+                << "\n}\n";
+        return Feito;
+    }
+    if (formato == Formato::Texto) t.saida << CabecalhoTexto(dono) << '\n';
+    Imprime(t.saida, tabela, formato);
+    return Feito;
+}
+
+int Exportar(const QCommandLineParser &p, Terminal &t) {
+    const Alvo alvo = LeAlvo(p.positionalArguments().at(0), false);
+    Conexao conexao;
+    const Dono dono = CarregaDono(conexao, alvo);
+    Origem origem;
+    origem.tipo = dono.perfil ? "perfil" : "veiculo";
+    origem.numero = alvo.numero;
+    origem.nome = dono.perfil ? dono.perfil->nome : dono.veiculo->nome;
+    if (dono.veiculo) {
+        origem.rastreador = dono.veiculo->modelo;
+        origem.firmware = dono.veiculo->versao;
+    }
+    origem.exportadoEm = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QByteArray texto = TextoDoArquivo(origem, conexao.Catalogo(), dono.valores).toUtf8();
+    if (!p.isSet("saida") || p.value("saida") == "-") {
+        t.saida << QString::fromUtf8(texto);
+        return Feito;
+    }
+    // Written whole or not at all: an interrupted export leaves no truncated file.
+    QSaveFile arquivo(p.value("saida"));
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto) != texto.size() || !arquivo.commit())
+        Recusa(Invalido, QString::fromUtf8("O arquivo %1 não pôde ser escrito (%2).")
+                             .arg(p.value("saida"), arquivo.errorString()));
+    t.Aviso(QString::fromUtf8("Configuração do %1 exportada para %2 (%3 campos).\n")
+                .arg(dono.Nome(), p.value("saida"))
+                .arg(dono.valores.size()));
+    return Feito;
+}
+
+} // namespace
+
+std::vector<Subcomando> Consultas() {
+    return {
+        {"veiculos",
+         QString::fromUtf8("Lista os veículos, se podem ser editados e por quê."),
+         "",
+         QString::fromUtf8("Lista os veículos: número, nome, rastreador, versão do firmware, se o Tarvik\n"
+                           "permite editá-los e, quando não, por quê. O rastreador 1410 aparece como 1310."),
+         0,
+         0,
+         {{"modelo", QString::fromUtf8("Só os veículos deste rastreador."), "M"},
+          {"nome",
+           QString::fromUtf8(
+               "Só os nomes que contêm PADRÃO (sem distinguir maiúsculas;\n* e ? como curingas)."),
+           QString::fromUtf8("PADRÃO")},
+          {"de", QString::fromUtf8("Só os números a partir de N."), "N"},
+          {"ate", QString::fromUtf8("Só os números até N."), "N"},
+          OpcaoFormato()},
+         Veiculos},
+        {"perfis",
+         QString::fromUtf8("Lista os perfis."),
+         "",
+         QString::fromUtf8("Lista o número e o nome de cada perfil."),
+         0,
+         0,
+         {OpcaoFormato()},
+         Perfis},
+        {"mostrar",
+         QString::fromUtf8("Mostra o cabeçalho e os campos de um veículo ou perfil."),
+         "ALVO",
+         QString::fromUtf8(
+             "Mostra o cabeçalho de ALVO (um veículo: 100000; um perfil: perfil:-2) e cada campo:\n"
+             "seção, token, legenda, unidade e valor. Em csv, só os campos."),
+         1,
+         1,
+         {{"secao", QString::fromUtf8("Só os campos da seção S (14, 15, 16, 17, 18 ou 25)."), "S"},
+          OpcaoFormato()},
+         Mostrar},
+        {"exportar",
+         QString::fromUtf8("Escreve o arquivo de configuração de um veículo ou perfil."),
+         "ALVO",
+         QString::fromUtf8(
+             "Escreve a configuração de ALVO (100000 ou perfil:-2) como arquivo JSON em UTF-8:\n"
+             "formato, versao, origem e todos os campos (os vazios com \"\")."),
+         1,
+         1,
+         {{"saida", QString::fromUtf8("Escreve em ARQUIVO em vez da saída padrão."), "ARQUIVO"}},
+         Exportar},
+    };
+}
+
+} // namespace cli

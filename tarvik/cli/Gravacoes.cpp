@@ -1,0 +1,139 @@
+// Writing: gravar.
+#include "Alvo.h"
+#include "Checagem.h"
+#include "Status.h"
+#include "Subcomando.h"
+#include "editor/ClasseValor.h"
+#include "nucleo/Gravacao.h"
+#include "shell/Cp1252.h"
+#include "shell/InteiroTexto.h"
+
+#include <set>
+
+namespace cli {
+
+namespace {
+
+// --secoes 14,15: the sections to take from the file; none means all.
+std::optional<std::set<int32_t>> Secoes(const QCommandLineParser &p) {
+    if (!p.isSet("secoes")) return std::nullopt;
+    std::set<int32_t> secoes;
+    for (const QString &texto : p.value("secoes").split(',')) {
+        const std::optional<int32_t> secao = TextoParaInteiro(texto.trimmed());
+        if (!secao)
+            Recusa(
+                Invalido,
+                QString::fromUtf8("--secoes: \"%1\" não é uma seção (exemplo: --secoes 14,15).").arg(texto));
+        ExigeSecao(*secao);
+        secoes.insert(*secao);
+    }
+    return secoes;
+}
+
+QString Campo(const nucleo::Entrada &e) {
+    return QString::fromUtf8("seção %1, token %2 (%3)").arg(e.secao).arg(e.token).arg(e.descricao);
+}
+
+QString Aspas(const QString &s) { return '"' + s + '"'; }
+
+// The changes that the file makes, each printed (anterior → novo); the
+// fields a model keeps fixed are left as they are, and said so.
+std::vector<nucleo::Mudanca> Mudancas(const nucleo::Catalogo &catalogo, const Campos &campos,
+                                      const Dono &dono, std::optional<int32_t> modelo, Terminal &t) {
+    std::vector<nucleo::Mudanca> mudancas;
+    for (const auto &[posicao, texto] : campos) {
+        const nucleo::Entrada &e = catalogo[posicao];
+        // What will be stored (an integer in its canonical form): no change when it is there already.
+        const QString novo =
+            texto.isEmpty() ? QString() : DoBanco(*PreparaValor(e.secao, e.token, ParaBanco(texto)));
+        const QString anterior = posicao < dono.valores.size() ? dono.valores[posicao] : QString();
+        if (novo == anterior) continue;
+        // The window never lets these be edited for this model; neither does the command line.
+        if (modelo && nucleo::CampoFixo(*modelo, e.secao, e.token)) {
+            t.Aviso(QString::fromUtf8(
+                        "Campo fixo no rastreador %1, deixado como está: %2 = %3 (o arquivo pede %4).\n")
+                        .arg(*modelo)
+                        .arg(Campo(e), Aspas(anterior), Aspas(novo)));
+            continue;
+        }
+        mudancas.push_back({posicao, texto});
+        t.saida << Campo(e) << ": " << Aspas(anterior) << QString::fromUtf8(" → ") << Aspas(novo) << '\n';
+    }
+    return mudancas;
+}
+
+int Gravar(const QCommandLineParser &p, Terminal &t) {
+    const Alvo alvo = LeAlvo(p.positionalArguments().at(0), false);
+    if (!p.isSet("arquivo")) Recusa(Invalido, "Falta --arquivo ARQUIVO.\nUse: tarvik-cli gravar --help");
+    const std::optional<std::set<int32_t>> secoes = Secoes(p);
+    const ArquivoConfiguracao arquivo = LeArquivo(p.value("arquivo"));
+    const bool simular = p.isSet("simular");
+
+    Conexao conexao;
+    const nucleo::Catalogo &catalogo = conexao.Catalogo();
+    Campos campos = CamposDoArquivo(arquivo, catalogo);
+    if (secoes) std::erase_if(campos, [&](const auto &c) { return !secoes->count(catalogo[c.first].secao); });
+    const Dono dono = CarregaDono(conexao, alvo);
+    if (dono.veiculo && !dono.veiculo->editavel)
+        Recusa(Invalido, QString::fromUtf8("O veículo %1 não pode ser editado: %2. Nada foi gravado.")
+                             .arg(alvo.numero)
+                             .arg(dono.veiculo->motivo));
+    const std::optional<int32_t> modelo = dono.veiculo ? std::optional(dono.veiculo->modelo) : std::nullopt;
+
+    const auto falhas = Checa(conexao, campos, modelo);
+    if (!falhas.empty()) {
+        QString tabela;
+        QTextStream texto(&tabela);
+        Imprime(texto, TabelaDeFalhas(catalogo, falhas), Formato::Texto);
+        texto.flush();
+        t.Aviso(tabela);
+        t.Aviso(QString::fromUtf8("%1 de validação; nada foi gravado no %2.\n")
+                    .arg(Quantos(falhas.size(), "falha", "falhas"), dono.Nome()));
+        return Falhas;
+    }
+
+    const std::vector<nucleo::Mudanca> mudancas = Mudancas(catalogo, campos, dono, modelo, t);
+    if (mudancas.empty()) {
+        t.Aviso(QString::fromUtf8("Nada a alterar no %1.\n").arg(dono.Nome()));
+        return Feito;
+    }
+    if (simular) {
+        t.Aviso(QString::fromUtf8("Simulação: %1 no %2; nada foi gravado.\n")
+                    .arg(Quantos(mudancas.size(), "alteração", "alterações"), dono.Nome()));
+        return Feito;
+    }
+    Exige(nucleo::Grava(conexao.Sessao(), dono.Chave(), mudancas, dono.valores,
+                        dono.perfil ? dono.perfil->nome : QString()));
+    t.Aviso(QString::fromUtf8("%1 no %2.\n")
+                .arg(Quantos(mudancas.size(), "alteração gravada", "alterações gravadas"), dono.Nome()));
+    return Feito;
+}
+
+} // namespace
+
+std::vector<Subcomando> Gravacoes() {
+    return {
+        {"gravar",
+         QString::fromUtf8("Grava os campos de um arquivo num veículo ou perfil."),
+         "ALVO",
+         QString::fromUtf8(
+             "Grava em ALVO (100000 ou perfil:-2) os campos de --arquivo: só os que o arquivo tem\n"
+             "(\"\" esvazia um campo; um campo ausente fica como está), e só os das --secoes dadas.\n"
+             "Antes, verifica-os como validar, com as regras do rastreador do veículo (um perfil não\n"
+             "tem rastreador: lá as regras não são verificadas). Grava tudo ou nada, numa transação,\n"
+             "com as linhas de controle, como a janela. Um veículo que a janela não deixa editar é\n"
+             "recusado; os campos fixos do rastreador (a janela os mostra em cinza) ficam como estão.\n"
+             "Imprime cada alteração (anterior → novo)."),
+         1,
+         1,
+         {{"arquivo",
+           QString::fromUtf8("O arquivo de configuração a gravar (obrigatório; - lê a entrada padrão)."),
+           "ARQUIVO"},
+          {"secoes", QString::fromUtf8("Só os campos destas seções, separadas por vírgula (ex.: 14,15)."),
+           "LISTA"},
+          {"simular", QString::fromUtf8("Verifica e imprime as alterações, sem gravar nada.")}},
+         Gravar},
+    };
+}
+
+} // namespace cli

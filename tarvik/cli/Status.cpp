@@ -1,0 +1,20 @@
+#include "Status.h"
+
+namespace cli {
+
+int StatusDe(nucleo::Falha falha) {
+    switch (falha) {
+    case nucleo::Falha::Nenhuma: return Feito;
+    case nucleo::Falha::Regra: return Falhas;
+    case nucleo::Falha::NaoEncontrado:
+    case nucleo::Falha::NaoEditavel:
+    case nucleo::Falha::Entrada: return Invalido;
+    default: return BancoFalhou; // the server failed or changed under us: nothing was written
+    }
+}
+
+void Exige(const nucleo::Resultado &r) {
+    if (!r.Ok()) Recusa(StatusDe(r.falha), r.mensagem);
+}
+
+} // namespace cli

@@ -1,0 +1,135 @@
+#include "Subcomando.h"
+
+#include "Status.h"
+#include "shell/InteiroTexto.h"
+#include "shell/uConfig.h"
+
+#include <QRegularExpression>
+
+namespace cli {
+
+namespace {
+
+const QString TextoStatus =
+    QString::fromUtf8("Status de saída:\n"
+                      "  0  feito\n"
+                      "  1  falhas de validação, ou diferenças encontradas\n"
+                      "  2  linha de comando, alvo ou arquivo inválido; nada foi alterado\n"
+                      "  3  banco de dados inacessível ou com falha; nada foi gravado\n");
+
+QCommandLineOption OpcaoAjuda() { return {{"h", "help"}, QString::fromUtf8("Mostra esta ajuda.")}; }
+
+QString Nomes(const QCommandLineOption &o) {
+    QStringList nomes;
+    for (const QString &n : o.names())
+        nomes << (n.size() == 1 ? "-" : "--") + n;
+    QString s = nomes.join(", ");
+    if (!o.valueName().isEmpty()) s += " " + o.valueName();
+    return s;
+}
+
+QString ListaDeOpcoes(const std::vector<QCommandLineOption> &opcoes) {
+    qsizetype largura = 0;
+    for (const QCommandLineOption &o : opcoes)
+        largura = std::max(largura, Nomes(o).size());
+    QString s;
+    for (const QCommandLineOption &o : opcoes)
+        s += "  " + Nomes(o).leftJustified(largura) + "  " +
+             QString(o.description()).replace("\n", "\n" + QString(largura + 4, ' ')) + "\n";
+    return s;
+}
+
+QString Ajuda(const Subcomando &s) {
+    std::vector<QCommandLineOption> opcoes = s.opcoes;
+    opcoes.push_back(OpcaoAjuda());
+    return QString::fromUtf8("Uso: tarvik-cli %1%2%3\n\n%4\n\nOpções:\n%5\n%6")
+        .arg(s.nome, s.argumentos.isEmpty() ? QString() : " " + s.argumentos,
+             s.opcoes.empty() ? QString() : QString::fromUtf8(" [OPÇÕES]"), s.descricao,
+             ListaDeOpcoes(opcoes), TextoStatus);
+}
+
+// QCommandLineParser words its errors in English; these are ours.
+QString ErroDeOpcoes(const QCommandLineParser &p) {
+    if (!p.unknownOptionNames().isEmpty()) {
+        const QString nome = p.unknownOptionNames().first();
+        return QString::fromUtf8("opção desconhecida: %1%2").arg(nome.size() == 1 ? "-" : "--", nome);
+    }
+    const QRegularExpressionMatch m = QRegularExpression("'([^']*)'").match(p.errorText());
+    return QString::fromUtf8("falta o valor da opção %1").arg(m.hasMatch() ? m.captured(1) : QString());
+}
+
+} // namespace
+
+const std::vector<Subcomando> &Subcomandos() {
+    static const std::vector<Subcomando> todos = [] {
+        std::vector<Subcomando> v;
+        for (auto grupo : {Consultas, Verificacoes, Gravacoes})
+            for (Subcomando &s : grupo())
+                v.push_back(std::move(s));
+        return v;
+    }();
+    return todos;
+}
+
+QCommandLineOption OpcaoFormato() {
+    return {
+        "formato",
+        QString::fromUtf8("texto (padrão), csv (a 1ª linha tem as chaves)\nou json (uma lista de objetos)."),
+        "FORMATO", "texto"};
+}
+
+std::optional<int32_t> Inteiro(const QCommandLineParser &p, const QString &opcao) {
+    if (!p.isSet(opcao)) return std::nullopt;
+    const std::optional<int32_t> n = TextoParaInteiro(p.value(opcao));
+    if (!n)
+        Recusa(Invalido,
+               QString::fromUtf8("--%1: \"%2\" não é um número inteiro.").arg(opcao, p.value(opcao)));
+    return n;
+}
+
+void ExigeSecao(int32_t secao) {
+    const auto &codigos = uConfig::CodigosSecao;
+    if (std::find(codigos.begin(), codigos.end(), QString::number(secao)) == codigos.end())
+        Recusa(Invalido,
+               QString::fromUtf8("Seção %1 desconhecida (use 14, 15, 16, 17, 18 ou 25).").arg(secao));
+}
+
+int Roda(const Subcomando &s, const QStringList &argumentos, Terminal &t) {
+    QCommandLineParser p;
+    const QCommandLineOption ajuda = OpcaoAjuda();
+    p.addOption(ajuda);
+    for (const QCommandLineOption &o : s.opcoes)
+        p.addOption(o);
+    if (!p.parse(QStringList{"tarvik-cli " + s.nome} + argumentos))
+        Recusa(Invalido, ErroDeOpcoes(p) + QString::fromUtf8("\nUse: tarvik-cli %1 --help").arg(s.nome));
+    if (p.isSet(ajuda)) {
+        t.saida << Ajuda(s);
+        return Feito;
+    }
+    const qsizetype n = p.positionalArguments().size();
+    if (n < s.minimo || n > s.maximo)
+        Recusa(
+            Invalido,
+            QString::fromUtf8("Uso: tarvik-cli %1 %2\nUse: tarvik-cli %1 --help").arg(s.nome, s.argumentos));
+    return s.executa(p, t);
+}
+
+QString AjudaGeral() {
+    QString lista;
+    for (const Subcomando &s : Subcomandos())
+        lista += "  " + s.nome.leftJustified(12) + s.resumo + "\n";
+    return QString::fromUtf8(
+               "Uso: tarvik-cli COMANDO [OPÇÕES] [ARGUMENTOS]\n\n"
+               "Consulta e altera os parâmetros dos rastreadores no banco de dados do Tarvik, com as\n"
+               "mesmas configurações da janela (TARVIK_CONEXAO e TARVIK_DIALETO, ou [BDados] em\n"
+               "~/.config/Tarvik/Tarvik.ini). Não precisa de tela.\n\n"
+               "Comandos:\n%1\n"
+               "Alvos: um número de veículo (100000) ou um perfil (perfil:-2); em diferencas, também\n"
+               "um arquivo de configuração (arquivo:CAMINHO).\n\n"
+               "Opções:\n"
+               "  -h, --help  Mostra esta ajuda; \"tarvik-cli COMANDO --help\" mostra a de um comando.\n"
+               "  --versao    Mostra a versão.\n\n%2")
+        .arg(lista, TextoStatus);
+}
+
+} // namespace cli

@@ -1,0 +1,45 @@
+// One subcommand: its name, what it does, its arguments and options, and
+// what it runs. The registry is what the general --help lists.
+#pragma once
+
+#include "Saida.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <functional>
+
+namespace cli {
+
+struct Subcomando {
+    QString nome;
+    QString resumo;     // one line, for the list of commands
+    QString argumentos; // as in the usage line, e.g. "ALVO"
+    QString descricao;  // the paragraph of its --help
+    int minimo = 0;     // positional arguments
+    int maximo = 0;
+    std::vector<QCommandLineOption> opcoes;
+    std::function<int(const QCommandLineParser &, Terminal &)> executa;
+};
+
+const std::vector<Subcomando> &Subcomandos();
+
+// Parses the arguments after the subcommand's name, answers --help, and runs it.
+int Roda(const Subcomando &s, const QStringList &argumentos, Terminal &t);
+
+// The general help, with the list of subcommands and the exit statuses.
+QString AjudaGeral();
+
+// Options shared by several subcommands.
+QCommandLineOption OpcaoFormato();
+// An integer option's value by the program's one integer rule; status 2 when not one.
+std::optional<int32_t> Inteiro(const QCommandLineParser &p, const QString &opcao);
+
+// One of the six section codes; status 2 otherwise.
+void ExigeSecao(int32_t secao);
+
+// The groups of subcommands.
+std::vector<Subcomando> Consultas();    // veiculos, perfis, mostrar, exportar
+std::vector<Subcomando> Verificacoes(); // validar, diferencas
+std::vector<Subcomando> Gravacoes();    // gravar
+
+} // namespace cli
