@@ -2,8 +2,10 @@
 
 #include "Status.h"
 #include "shell/Configuracao.h"
+#include "nucleo/Historico.h"
 #include "shell/Cp1252.h"
-#include "shell/uConexao.h"
+
+#include <cstdio>
 
 namespace cli {
 
@@ -13,19 +15,9 @@ Conexao::Conexao() {
         Recusa(BancoFalhou,
                "Nenhum texto de conexão configurado (TARVIK_CONEXAO, ou TextoConexao em [BDados] "
                "de ~/.config/Tarvik/Tarvik.ini).");
-    const int32_t resultado = ConectarSql(&registro, ParaBanco(configuracao.TextoConexao).c_str());
-    if (resultado != 0)
-        Recusa(BancoFalhou, QString::fromUtf8("Não foi possível conectar ao banco de dados (Status = %1); "
-                                              "o diagnóstico está em Dbvia1.log.")
-                                .arg(resultado));
-    // The record is ours alone: no connection thread runs here.
-    GravaStatus(registro, 0);
-    sessao.emplace(bd, EscolheDialeto(bd.NomeSgbd(), configuracao.Dialeto.toStdString()), catalogo);
-    const nucleo::Resultado lido = nucleo::LeCatalogo(*sessao, catalogo);
-    if (!lido.Ok()) DesConectar(&registro); // no destructor runs for a constructor that gives up
-    Exige(lido);
+    Exige(ligacao.Abre(ParaBanco(configuracao.TextoConexao), configuracao.Dialeto.toStdString()));
+    if (!nucleo::ComHistorico(Sessao()))
+        fprintf(stderr, "%s\n", nucleo::AvisoSemHistorico(Sessao()).toUtf8().constData());
 }
-
-Conexao::~Conexao() { DesConectar(&registro); }
 
 } // namespace cli

@@ -2,9 +2,7 @@
 // chosen as the window chooses it, its catalogue read.
 #pragma once
 
-#include "nucleo/Sessao.h"
-
-#include <optional>
+#include "nucleo/Ligacao.h"
 
 namespace cli {
 
@@ -12,18 +10,12 @@ class Conexao {
   public:
     // Gives up with status 3 when the database cannot be reached or has no catalogue.
     Conexao();
-    ~Conexao();
-    Conexao(const Conexao &) = delete;
-    Conexao &operator=(const Conexao &) = delete;
 
-    nucleo::Sessao &Sessao() { return *sessao; }
-    const nucleo::Catalogo &Catalogo() const { return catalogo; }
+    nucleo::Sessao &Sessao() { return ligacao.Sessao(); }
+    const nucleo::Catalogo &Catalogo() { return ligacao.Sessao().catalogo; }
 
   private:
-    TConexaoSql registro{};
-    TBDados bd{registro};
-    nucleo::Catalogo catalogo;
-    std::optional<nucleo::Sessao> sessao;
+    nucleo::Ligacao ligacao;
 };
 
 } // namespace cli

@@ -102,8 +102,12 @@ int Gravar(const QCommandLineParser &p, Terminal &t) {
                     .arg(Quantos(mudancas.size(), "alteração", "alterações"), dono.Nome()));
         return Feito;
     }
+    // Between this run's read and its save another operator may have saved
+    // the same fields: refused, unless the caller chose to write over them.
+    const bool sobrescrever = p.isSet("sobrescrever");
+    if (sobrescrever) conexao.Sessao().autoria.origem = "sobrescrita";
     Exige(nucleo::Grava(conexao.Sessao(), dono.Chave(), mudancas, dono.valores,
-                        dono.perfil ? dono.perfil->nome : QString()));
+                        dono.perfil ? dono.perfil->nome : QString(), sobrescrever));
     t.Aviso(QString::fromUtf8("%1 no %2.\n")
                 .arg(Quantos(mudancas.size(), "alteração gravada", "alterações gravadas"), dono.Nome()));
     return Feito;
@@ -131,7 +135,9 @@ std::vector<Subcomando> Gravacoes() {
            "ARQUIVO"},
           {"secoes", QString::fromUtf8("Só os campos destas seções, separadas por vírgula (ex.: 14,15)."),
            "LISTA"},
-          {"simular", QString::fromUtf8("Verifica e imprime as alterações, sem gravar nada.")}},
+          {"simular", QString::fromUtf8("Verifica e imprime as alterações, sem gravar nada.")},
+          {"sobrescrever", QString::fromUtf8("Grava mesmo que outro operador tenha gravado os mesmos campos\n"
+                                             "depois da leitura desta execução (registrado como sobrescrita).")}},
          Gravar},
     };
 }

@@ -10,7 +10,9 @@ Resultado Ligacao::Abre(const std::string &textoConexao, const std::string &dial
     const int32_t r = ConectarSql(&conexao, textoConexao.c_str());
     if (r != 0)
         return Falhou(Falha::SemConexao,
-                      QString::fromUtf8("Não foi possível conectar ao banco de dados (Status = %1).").arg(r));
+                      QString::fromUtf8("Não foi possível conectar ao banco de dados (Status = %1); "
+                                        "o diagnóstico está em Dbvia1.log.")
+                          .arg(r));
     GravaStatus(conexao, 0); // the record is ours: no other thread uses it
     sessao = std::make_unique<nucleo::Sessao>(bd, EscolheDialeto(bd.NomeSgbd(), dialetoConfigurado), catalogo, autoria);
     return LeCatalogo(*sessao, catalogo);
