@@ -2,10 +2,13 @@
 // database can hold, the type of each value, then the stored rules.
 #pragma once
 
+#include "Alvo.h"
 #include "Arquivo.h"
 #include "Conexao.h"
 #include "Saida.h"
 #include "nucleo/Validacao.h"
+
+#include <QCommandLineParser>
 
 namespace cli {
 
@@ -16,6 +19,10 @@ std::vector<nucleo::FalhaDeCampo> Checa(Conexao &conexao, const Campos &campos,
                                         std::optional<int32_t> modelo);
 
 // The failures as a table: section, token, legend, message.
+// Checks, then writes the fields on the owner as gravar does (its options
+// --simular and --sobrescrever); the exit status.
+int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const QCommandLineParser &p, Terminal &t);
+
 Tabela TabelaDeFalhas(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas);
 
 } // namespace cli

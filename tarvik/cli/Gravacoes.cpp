@@ -67,16 +67,21 @@ int Gravar(const QCommandLineParser &p, Terminal &t) {
     if (!p.isSet("arquivo")) Recusa(Invalido, "Falta --arquivo ARQUIVO.\nUse: tarvik-cli gravar --help");
     const std::optional<std::set<int32_t>> secoes = Secoes(p);
     const ArquivoConfiguracao arquivo = LeArquivo(p.value("arquivo"));
-    const bool simular = p.isSet("simular");
-
     Conexao conexao;
     const nucleo::Catalogo &catalogo = conexao.Catalogo();
     Campos campos = CamposDoArquivo(arquivo, catalogo);
     if (secoes) std::erase_if(campos, [&](const auto &c) { return !secoes->count(catalogo[c.first].secao); });
-    const Dono dono = CarregaDono(conexao, alvo);
+    return GravaCampos(conexao, CarregaDono(conexao, alvo), campos, p, t);
+}
+
+} // namespace
+
+int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const QCommandLineParser &p, Terminal &t) {
+    const nucleo::Catalogo &catalogo = conexao.Catalogo();
+    const bool simular = p.isSet("simular");
     if (dono.veiculo && !dono.veiculo->editavel)
         Recusa(Invalido, QString::fromUtf8("O veículo %1 não pode ser editado: %2. Nada foi gravado.")
-                             .arg(alvo.numero)
+                             .arg(dono.alvo.numero)
                              .arg(dono.veiculo->motivo));
     const std::optional<int32_t> modelo = dono.veiculo ? std::optional(dono.veiculo->modelo) : std::nullopt;
 
@@ -113,6 +118,7 @@ int Gravar(const QCommandLineParser &p, Terminal &t) {
     return Feito;
 }
 
+namespace {
 } // namespace
 
 std::vector<Subcomando> Gravacoes() {

@@ -41,5 +41,6 @@ void ExigeSecao(int32_t secao);
 std::vector<Subcomando> Consultas();    // veiculos, perfis, mostrar, exportar
 std::vector<Subcomando> Verificacoes(); // validar, diferencas
 std::vector<Subcomando> Gravacoes();    // gravar
+std::vector<Subcomando> Historicos();   // historico, restaurar
 
 } // namespace cli

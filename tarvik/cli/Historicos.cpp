@@ -1,0 +1,109 @@
+// The change history: historico, restaurar.
+#include "Alvo.h"
+#include "Checagem.h"
+#include "Status.h"
+#include "Subcomando.h"
+#include "nucleo/Gravacao.h"
+#include "nucleo/Historico.h"
+#include "shell/InteiroTexto.h"
+
+namespace cli {
+
+namespace {
+
+std::vector<nucleo::GravacaoPassada> LeGravacoes(Conexao &conexao, const Alvo &alvo) {
+    std::vector<nucleo::GravacaoPassada> gravacoes;
+    Exige(nucleo::LeHistorico(conexao.Sessao(), alvo.tipo == Alvo::Tipo::Perfil ? 'F' : 'P', alvo.numero, gravacoes));
+    return gravacoes;
+}
+
+// --campo 14.9: the one field to show; none means all.
+std::optional<std::pair<int32_t, int32_t>> CampoPedido(const QCommandLineParser &p) {
+    if (!p.isSet("campo")) return std::nullopt;
+    const QStringList partes = p.value("campo").split('.');
+    const auto secao = TextoParaInteiro(partes.value(0)), token = TextoParaInteiro(partes.value(1));
+    if (partes.size() != 2 || !secao || !token)
+        Recusa(Invalido, QString::fromUtf8("--campo: \"%1\" não é seção.token (exemplo: --campo 14.9).").arg(p.value("campo")));
+    return std::pair{*secao, *token};
+}
+
+int Historico(const QCommandLineParser &p, Terminal &t) {
+    const Alvo alvo = LeAlvo(p.positionalArguments().at(0), false);
+    const Formato formato = LeFormato(p.value("formato"));
+    const auto campo = CampoPedido(p);
+    const QString desde = p.value("desde");
+    Conexao conexao;
+    Tabela tabela{{{"gravacao", QString::fromUtf8("Gravação")},
+                   {"quando", "Quando"},
+                   {"usuario", QString::fromUtf8("Usuário")},
+                   {"estacao", QString::fromUtf8("Estação")},
+                   {"origem", "Origem"},
+                   {"secao", QString::fromUtf8("Seção"), Tipo::Numero},
+                   {"token", "Token", Tipo::Numero},
+                   {"legenda", "Legenda"},
+                   {"antes", "Antes"},
+                   {"depois", "Depois"}},
+                  {}};
+    const nucleo::Catalogo &catalogo = conexao.Catalogo();
+    for (const nucleo::GravacaoPassada &g : LeGravacoes(conexao, alvo)) {
+        // Both clocks write year first: texts compare as dates.
+        if (!desde.isEmpty() && g.dataHora < desde) continue;
+        for (const nucleo::Alteracao &a : g.alteracoes) {
+            if (campo && (a.secao != campo->first || a.token != campo->second)) continue;
+            const auto pos = nucleo::PosicaoDe(catalogo, a.secao, a.token);
+            tabela.linhas.push_back({g.id, g.dataHora, g.usuario, g.estacao, g.origem, QString::number(a.secao),
+                                     QString::number(a.token), pos ? catalogo[*pos].descricao : QString(), a.antes,
+                                     a.depois});
+        }
+    }
+    Imprime(t.saida, tabela, formato);
+    return Feito;
+}
+
+int Restaurar(const QCommandLineParser &p, Terminal &t) {
+    const Alvo alvo = LeAlvo(p.positionalArguments().at(0), false);
+    if (!p.isSet("gravacao")) Recusa(Invalido, QString::fromUtf8("Falta --gravacao ID.\nUse: tarvik-cli restaurar --help"));
+    Conexao conexao;
+    const Dono dono = CarregaDono(conexao, alvo);
+    for (const nucleo::GravacaoPassada &g : LeGravacoes(conexao, alvo)) {
+        if (g.id != p.value("gravacao")) continue;
+        Campos campos;
+        for (const nucleo::Mudanca &m : nucleo::MudancasParaRestaurar(conexao.Catalogo(), g)) campos[m.posicao] = m.texto;
+        conexao.Sessao().autoria.origem = "restauracao";
+        return GravaCampos(conexao, dono, campos, p, t);
+    }
+    Recusa(Invalido, QString::fromUtf8("O %1 não tem a gravação %2 no histórico.").arg(dono.Nome(), p.value("gravacao")));
+}
+
+} // namespace
+
+std::vector<Subcomando> Historicos() {
+    return {
+        {"historico",
+         QString::fromUtf8("Mostra as gravações de um veículo ou perfil, da mais nova à mais antiga."),
+         "ALVO",
+         QString::fromUtf8("Uma linha por campo alterado em cada gravação de ALVO (100000 ou perfil:-2): o id da\n"
+                           "gravação, quando (relógio do servidor), quem, de onde, e o valor antes e depois\n"
+                           "(vazio: sem valor)."),
+         1,
+         1,
+         {{"desde", QString::fromUtf8("Só as gravações a partir desta data (AAAA-MM-DD[ HH:MM:SS])."), "DATA"},
+          {"campo", QString::fromUtf8("Só este campo, como seção.token (ex.: 14.9)."), "S.T"},
+          OpcaoFormato()},
+         Historico},
+        {"restaurar",
+         QString::fromUtf8("Põe de volta os valores de antes de uma gravação do histórico."),
+         "ALVO",
+         QString::fromUtf8("Grava em ALVO os valores que os campos da gravação --gravacao tinham antes dela,\n"
+                           "verificados e registrados como uma gravação comum (origem restauracao)."),
+         1,
+         1,
+         {{"gravacao", QString::fromUtf8("O id da gravação (coluna gravacao de tarvik-cli historico)."), "ID"},
+          {"simular", QString::fromUtf8("Verifica e imprime as alterações, sem gravar nada.")},
+          {"sobrescrever", QString::fromUtf8("Grava mesmo que outro operador tenha gravado os mesmos campos\n"
+                                             "depois da leitura desta execução.")}},
+         Restaurar},
+    };
+}
+
+} // namespace cli
