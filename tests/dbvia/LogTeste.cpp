@@ -151,6 +151,10 @@ TEST_F(LogTeste, RotacaoSoDepoisDoLimite) {
 }
 
 TEST_F(LogTeste, SinalDuranteAEsperaPelaTravaNaoPerdeALinha) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer runs a handler only once the blocking call returns: the lock would never be released.
+    GTEST_SKIP() << "sinais adiados pelo ThreadSanitizer";
+#endif
     const int fd = open((dir + "/Dbvia1.log").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
