@@ -53,8 +53,11 @@ void TfHistorico::Mostra(const QString &titulo, const std::vector<nucleo::Gravac
     for (const nucleo::GravacaoPassada &g : gravacoes) {
         auto *item = new QTreeWidgetItem(arvore, {g.dataHora, g.usuario + "@" + g.estacao, g.origem,
                                                   QString::fromUtf8("%1 campo(s)").arg(g.alteracoes.size())});
-        for (const nucleo::Alteracao &a : g.alteracoes)
-            new QTreeWidgetItem(item, {{}, {}, {}, Legenda(catalogo, a), OuTraco(a.antes), OuTraco(a.depois)});
+        for (const nucleo::Alteracao &a : g.alteracoes) {
+            auto *campo = new QTreeWidgetItem(item, {{}, {}, {}, Legenda(catalogo, a), OuTraco(a.antes), OuTraco(a.depois)});
+            // Long values (an APN, a server) are cut in their column: whole on hover.
+            for (int coluna : {3, 4, 5}) campo->setToolTip(coluna, campo->text(coluna));
+        }
     }
     if (arvore->topLevelItemCount() > 0) arvore->topLevelItem(0)->setExpanded(true);
     btnRestaurar->setEnabled(false);
