@@ -16,7 +16,7 @@ Conexao::Conexao() {
                "Nenhum texto de conexão configurado (TARVIK_CONEXAO, ou TextoConexao em [BDados] "
                "de ~/.config/Tarvik/Tarvik.ini).");
     Exige(ligacao.Abre(ParaBanco(configuracao.TextoConexao), configuracao.Dialeto.toStdString()));
-    if (!nucleo::ComHistorico(Sessao()))
+    if (nucleo::ComHistorico(Sessao()) == false)
         fprintf(stderr, "%s\n", nucleo::AvisoSemHistorico(Sessao()).toUtf8().constData());
 }
 

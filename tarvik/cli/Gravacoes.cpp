@@ -110,7 +110,8 @@ int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const 
     // Between this run's read and its save another operator may have saved
     // the same fields: refused, unless the caller chose to write over them.
     const bool sobrescrever = p.isSet("sobrescrever");
-    if (sobrescrever) conexao.Sessao().autoria.origem = "sobrescrita";
+    nucleo::Autoria &autoria = conexao.Sessao().autoria;
+    if (sobrescrever && autoria.origem == "linha-de-comando") autoria.origem = "sobrescrita";
     Exige(nucleo::Grava(conexao.Sessao(), dono.Chave(), mudancas, dono.valores,
                         dono.perfil ? dono.perfil->nome : QString(), sobrescrever));
     t.Aviso(QString::fromUtf8("%1 no %2.\n")

@@ -26,7 +26,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 32> Textos = {{
+constexpr std::array<Texto, 34> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -75,8 +75,6 @@ constexpr std::array<Texto, 32> Textos = {{
      "select IdTerminal, Veiculo, Rastreador, Versao from tVeiculo order by IdTerminal"},
     // The lookup's filter, every vehicle it admits.
     {Comando::VeiculosAdmitidos, "select " FILTRO_VEICULO, "select " FILTRO_VEICULO},
-    {Comando::HistoricoExiste, "select count(*) from tConfHistorico where 1 = 0",
-     "select count(*) from tConfHistorico where 1 = 0"},
     {Comando::InsereHistorico, HISTORICO, HISTORICO},
     // Read and held to the end of the save's transaction; the last %s is
     // "for update" where the database has it.
@@ -93,6 +91,19 @@ constexpr std::array<Texto, 32> Textos = {{
      "where IdVeiculo = %d and Status = '%s' order by IdHistorico desc",
      "select IdGravacao, DataHora, Usuario, Estacao, Origem, Secao, Token, ValorAnterior, ValorNovo from tConfHistorico "
      "where IdVeiculo = %d and Status = '%s' order by IdHistorico desc"},
+    // One save of an owner at a time, until the transaction ends: a save
+    // that waits then reads the rows the other one wrote (PostgreSQL's
+    // row locks alone would leave it the rows the other one deleted).
+    {Comando::TravaDono,
+     "exec sp_getapplock @Resource = 'tarvik %d %s', @LockMode = 'Exclusive', @LockOwner = 'Transaction'",
+     "select pg_advisory_xact_lock(%d, ascii('%s'))"},
+    // Whether the history table exists, asked of the catalogue so that
+    // another error (a permission) is not taken for its absence.
+    {Comando::TabelaHistoricoPg,
+     "select count(*) from information_schema.tables where lower(table_name) = 'tconfhistorico'",
+     "select count(*) from information_schema.tables where lower(table_name) = 'tconfhistorico'"},
+    {Comando::TabelaHistoricoSqlite, "select count(*) from sqlite_master where lower(name) = 'tconfhistorico'",
+     "select count(*) from sqlite_master where lower(name) = 'tconfhistorico'"},
 }};
 
 #undef VALORES

@@ -36,11 +36,13 @@ enum class Comando {
     Perfis,
     Veiculos,
     VeiculosAdmitidos,
-    HistoricoExiste,
     InsereHistorico,
     TravaValores,
     AutorDoValor,
     HistoricoDoDono,
+    TravaDono,
+    TabelaHistoricoPg,
+    TabelaHistoricoSqlite,
 };
 
 // The template of a statement in a dialect.

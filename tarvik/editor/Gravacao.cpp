@@ -41,7 +41,7 @@ void TfMain::btnSalvarClick() {
         switch (EscolheDiante(r.mensagem)) {
         case QMessageBox::Discard: btnRestaurarClick(); return;
         case QMessageBox::Save:
-            autoria.origem = "sobrescrita"; // recorded as such
+            if (autoria.origem == "janela") autoria.origem = "sobrescrita"; // recorded as such
             r = Grava(dono, mudancas, lidos, true);
             break;
         default: return; // back to editing

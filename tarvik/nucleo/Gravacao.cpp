@@ -86,6 +86,14 @@ Resultado PerfilConfere(Sessao &s, int32_t id, const QString &nome, const QStrin
                   QString::fromUtf8("O perfil '%1' foi apagado ou alterado por outro operador.\n").arg(nome) + consequencia);
 }
 
+// Whether this save writes history; a failure when the database could not even tell.
+std::optional<Resultado> SabeDoHistorico(Sessao &s, bool &historico, const QString &consequencia) {
+    const std::optional<bool> existe = ComHistorico(s);
+    historico = existe.value_or(false);
+    if (existe) return std::nullopt;
+    return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor.\n") + consequencia);
+}
+
 Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mensagem) {
     if (s.Executa(begin) >= 0) return {};
     s.Desfaz(rollback);
@@ -97,7 +105,8 @@ Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mens
 Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil,
                 bool sobrescrever) {
     if (!s.Livre()) return SemConexao();
-    const bool historico = ComHistorico(s);
+    bool historico = false;
+    if (auto falha = SabeDoHistorico(s, historico, NaoGravadas)) return *falha;
     if (auto r = Inicia(s, Comando::BeginTran, Comando::Rollback,
                         QString::fromUtf8("O servidor não iniciou a gravação.\n") + NaoGravadas);
         !r.Ok())
@@ -136,7 +145,8 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
     if (auto problema = ProblemaDeTexto("Nome do Perfil", nome, TamanhoNomePerfil))
         return Falhou(Falha::Entrada, *problema + QString::fromUtf8("\nO perfil não foi gravado."));
     if (!s.Livre()) return SemConexao();
-    const bool historico = ComHistorico(s);
+    bool historico = false;
+    if (auto f = SabeDoHistorico(s, historico, QString::fromUtf8("O perfil não foi gravado."))) return *f;
     if (s.Executa(Comando::IdsPerfil) < 0) {
         s.bd.Derruba();
         return Falhou(Falha::Banco, falha);
@@ -175,7 +185,8 @@ Resultado ApagaPerfil(Sessao &s, int32_t numero, const QString &nome) {
     const QString naoApagado = QString::fromUtf8("O perfil não foi apagado.");
     const QString falha = QString::fromUtf8("Falha ao apagar no servidor.\n") + naoApagado;
     if (!s.Livre()) return SemConexao();
-    const bool historico = ComHistorico(s);
+    bool historico = false;
+    if (auto falha = SabeDoHistorico(s, historico, NaoGravadas)) return *falha;
     if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::RollbackPerfil, falha); !r.Ok()) return r;
     if (auto r = PerfilConfere(s, numero, nome, naoApagado); !r.Ok()) return r;
     Valores antes;

@@ -18,6 +18,9 @@ Trecho Trava(Sessao &s) {
 
 bool LeETrava(Sessao &s, Dono dono, Valores &atuais) {
     atuais.assign(s.catalogo.size(), QString());
+    // SQLite has one writer at a time for the whole file.
+    const bool sqlite = s.bd.NomeSgbd().find("SQLite") != std::string::npos;
+    if (!sqlite && s.Executa(Comando::TravaDono, {dono.id, Trecho{std::string(1, dono.status)}}) < 0) return false;
     if (s.Executa(Comando::TravaValores, {dono.id, Trecho{std::string(1, dono.status)}, Trava(s)}) <= 0) return false;
     while (s.bd.Proxima()) {
         const int32_t secao = s.bd.Inteiro(1), token = s.bd.Inteiro(2);
@@ -37,7 +40,7 @@ std::vector<Divergencia> Divergencias(const std::vector<Mudanca> &mudancas, cons
 }
 
 void PreencheAutores(Sessao &s, Dono dono, std::vector<Divergencia> &divergencias) {
-    if (!ComHistorico(s)) return;
+    if (!ComHistorico(s).value_or(false)) return;
     for (Divergencia &d : divergencias) {
         const Entrada &e = s.catalogo[d.posicao];
         if (s.Executa(Comando::AutorDoValor, {dono.id, Trecho{std::string(1, dono.status)}, e.secao, e.token}) <= 0 ||

@@ -16,9 +16,14 @@ ArgumentoFormato TextoOuNulo(const QString &texto) {
 
 } // namespace
 
-bool ComHistorico(Sessao &s) {
-    if (!s.autoria.comHistorico && s.Livre()) s.autoria.comHistorico = s.Executa(Comando::HistoricoExiste) > 0;
-    return s.autoria.comHistorico.value_or(false);
+std::optional<bool> ComHistorico(Sessao &s) {
+    if (s.autoria.comHistorico.value_or(false) || !s.Livre()) return s.autoria.comHistorico;
+    const bool sqlite = s.bd.NomeSgbd().find("SQLite") != std::string::npos;
+    if (s.Executa(sqlite ? Comando::TabelaHistoricoSqlite : Comando::TabelaHistoricoPg) <= 0 || !s.bd.Proxima())
+        return std::nullopt; // unknown: no save may go on without knowing
+    // Asked again at each save while absent: the table may be added meanwhile.
+    s.autoria.comHistorico = s.bd.Inteiro(1) > 0;
+    return s.autoria.comHistorico;
 }
 
 QString AvisoSemHistorico(Sessao &s) {
@@ -34,8 +39,9 @@ QString AvisoSemHistorico(Sessao &s) {
 Resultado LeHistorico(Sessao &s, char status, int32_t id, std::vector<GravacaoPassada> &gravacoes) {
     gravacoes.clear();
     if (!s.Livre()) return SemConexao();
-    if (!ComHistorico(s))
-        return Falhou(Falha::Banco, AvisoSemHistorico(s));
+    const std::optional<bool> existe = ComHistorico(s);
+    if (!existe) return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor."));
+    if (!*existe) return Falhou(Falha::Banco, AvisoSemHistorico(s));
     if (s.Executa(Comando::HistoricoDoDono, {id, Trecho{std::string(1, status)}}) <= 0)
         return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler o histórico no servidor."));
     while (s.bd.Proxima()) {

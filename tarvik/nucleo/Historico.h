@@ -6,9 +6,9 @@
 
 namespace nucleo {
 
-// Whether the database has the history table; asked once per connection,
-// outside any transaction (a failed statement would spoil one).
-bool ComHistorico(Sessao &sessao);
+// Whether the database has the history table, asked outside any
+// transaction; nothing when even that could not be asked.
+std::optional<bool> ComHistorico(Sessao &sessao);
 
 // What is said, once, on a database without the table.
 QString AvisoSemHistorico(Sessao &sessao);

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
+#include <unistd.h>
+#include <thread>
+
 using namespace teste;
 
 namespace {
@@ -36,7 +41,8 @@ TEST(HistoricoCli, GravarRestaurarEHistorico) {
     EXPECT_EQ(simulado.status, 0) << simulado.erro.toStdString();
     EXPECT_TRUE(simulado.saida.contains(QString::fromUtf8("\"100\" → \"90\""))) << simulado.saida.toStdString();
     EXPECT_EQ(Estado(b), antes);
-    ASSERT_EQ(RodaCli(b, {"restaurar", "100000", "--gravacao", primeira}).status, 0);
+    // Written over or not, a restore is recorded as one.
+    ASSERT_EQ(RodaCli(b, {"restaurar", "100000", "--gravacao", primeira, "--sobrescrever"}).status, 0);
     EXPECT_EQ(Linhas(b, "select Valor from tConfVeiculo where IdVeiculo = 100000 and Secao = 14 and Token = 9")[0][0], "90");
     EXPECT_EQ(Historico(b).back(), (std::vector<std::string>{"14", "9", "100", "90", "restauracao"}));
 
@@ -57,4 +63,71 @@ TEST(HistoricoCli, SemHistoricoNadaEGravado) {
     const Execucao r = RodaCli(b, {"gravar", "100000", "--arquivo", Campo14_9("110")});
     EXPECT_EQ(r.status, 3) << r.erro.toStdString();
     EXPECT_EQ(Estado(b), antes);
+}
+
+// Two saves of the same fields at the same moment on PostgreSQL: the one
+// that waits reads what the other wrote, so it is refused (or, written
+// over, records the other's value as the one before).
+TEST(HistoricoCli, DuasGravacoesAoMesmoTempo) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    if (b.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "SQLite tem um só escritor por vez";
+    using namespace std::chrono_literals;
+    struct Caso {
+        int token;
+        const char *primeiro, *segundo;
+        bool sobrescrever;
+        int statusSegundo;
+        const char *antesDoSegundo; // in the history; "" when refused
+    };
+    // 14.3 had no value on 100022; 14.1 had one.
+    for (Caso c : {Caso{3, "1", "0", false, 3, ""}, Caso{1, "33", "34", true, 0, "33"}}) {
+        SCOPED_TRACE(c.token);
+        const QString a = EscreveArquivo("a.json", Configuracao({{14, c.token, c.primeiro}}));
+        const QString d = EscreveArquivo("b.json", Configuracao({{14, c.token, c.segundo}}));
+        // Another session holds the vehicle's rows, so that both saves start before either ends.
+        std::thread trava([&] {
+            ExecutaCli(b, "begin; select * from tConfVeiculo where IdVeiculo = 100022 and Status = 'P' for update; "
+                          "select pg_sleep(4); commit;");
+        });
+        std::this_thread::sleep_for(500ms);
+        Execucao ra, rb;
+        std::thread ta([&] { ra = RodaCli(b, {"gravar", "100022", "--arquivo", a}); });
+        std::this_thread::sleep_for(1500ms);
+        QStringList args{"gravar", "100022", "--arquivo", d};
+        if (c.sobrescrever) args << "--sobrescrever";
+        std::thread tb([&] { rb = RodaCli(b, args); });
+        trava.join();
+        ta.join();
+        tb.join();
+        EXPECT_EQ(ra.status, 0) << ra.erro.toStdString();
+        EXPECT_EQ(rb.status, c.statusSegundo) << rb.erro.toStdString();
+        const std::string onde = " from tConfHistorico where IdVeiculo = 100022 and Secao = 14 and Token = " +
+                                 std::to_string(c.token) + " order by IdHistorico";
+        const auto historico = Linhas(b, "select ValorAnterior, ValorNovo" + onde);
+        if (c.statusSegundo != 0) {
+            EXPECT_TRUE(rb.erro.contains(QString::fromUtf8("agora está \"%1\"").arg(c.primeiro))) << rb.erro.toStdString();
+            ASSERT_EQ(historico.size(), 1u);
+            EXPECT_EQ(historico[0][1], c.primeiro);
+        } else {
+            ASSERT_EQ(historico.size(), 2u);
+            EXPECT_EQ(historico[1][0], c.antesDoSegundo);
+            EXPECT_EQ(historico[1][1], c.segundo);
+        }
+    }
+}
+
+// An operator who may write the history but not read it: the history is
+// there, so it is written (only a missing table turns it off).
+TEST(HistoricoCli, HistoricoSemLeituraAindaERegistrado) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    if (b.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "permissões só no PostgreSQL";
+    const std::string papel = "operador_" + std::to_string(getpid());
+    ExecutaCli(b, "create role " + papel + " login; grant select, insert, update, delete on all tables in schema public to " +
+                      papel + "; grant usage on all sequences in schema public to " + papel +
+                      "; revoke select on tConfHistorico from " + papel);
+    const std::string texto = std::regex_replace(b.textoConexao, std::regex("Username=[^;]*"), "Username=" + papel);
+    const Execucao r = RodaCli(texto, {"gravar", "100000", "--arquivo", Campo14_9("110")});
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_FALSE(r.erro.contains("historico.sql")) << r.erro.toStdString();
+    EXPECT_EQ(Linhas(b, "select count(*) from tConfHistorico")[0][0], "1");
 }
