@@ -41,7 +41,7 @@ Resultado LeHistorico(Sessao &s, char status, int32_t id, std::vector<GravacaoPa
     if (!s.Livre()) return SemConexao();
     const std::optional<bool> existe = ComHistorico(s);
     if (!existe) return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor."));
-    if (!*existe) return Falhou(Falha::Banco, AvisoSemHistorico(s));
+    if (!*existe) return Falhou(Falha::Banco, QString::fromUtf8("Este banco não guarda histórico de alterações."));
     if (s.Executa(Comando::HistoricoDoDono, {id, Trecho{std::string(1, status)}}) <= 0)
         return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler o histórico no servidor."));
     while (s.bd.Proxima()) {

@@ -291,7 +291,8 @@ TEST(Cli, Consultas) {
     e = RodaCli(b, {"diferencas", "100000", "100000"});
     EXPECT_EQ(e.status, 0);
     EXPECT_EQ(e.saida, "");
-    const QString igual = EscreveArquivo("a.json", Configuracao({{14, 1, "30"}}));
+    // "0x1E" is stored as 30: the same value, as gravar sees it.
+    const QString igual = EscreveArquivo("a.json", Configuracao({{14, 1, "0x1E"}}));
     const QString outro = EscreveArquivo("b.json", Configuracao({{14, 1, "31"}, {16, 1, "60"}}));
     e = RodaCli(b, {"diferencas", "100000", "arquivo:" + igual});
     EXPECT_EQ(e.status, 0);
