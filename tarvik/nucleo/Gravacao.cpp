@@ -86,11 +86,14 @@ Resultado PerfilConfere(Sessao &s, int32_t id, const QString &nome, const QStrin
                   QString::fromUtf8("O perfil '%1' foi apagado ou alterado por outro operador.\n").arg(nome) + consequencia);
 }
 
-// Whether this save writes history; a failure when the database could not even tell.
-std::optional<Resultado> SabeDoHistorico(Sessao &s, bool &historico, const QString &consequencia) {
+// Inside the transaction (after "begin", whose failure is told as such):
+// whether this save writes history. A database that cannot even tell fails
+// the save, rolled back.
+std::optional<Resultado> SabeDoHistorico(Sessao &s, bool &historico, Comando rollback, const QString &consequencia) {
     const std::optional<bool> existe = ComHistorico(s);
     historico = existe.value_or(false);
     if (existe) return std::nullopt;
+    s.Desfaz(rollback);
     return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor.\n") + consequencia);
 }
 
@@ -105,12 +108,12 @@ Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mens
 Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil,
                 bool sobrescrever) {
     if (!s.Livre()) return SemConexao();
-    bool historico = false;
-    if (auto falha = SabeDoHistorico(s, historico, NaoGravadas)) return *falha;
     if (auto r = Inicia(s, Comando::BeginTran, Comando::Rollback,
                         QString::fromUtf8("O servidor não iniciou a gravação.\n") + NaoGravadas);
         !r.Ok())
         return r;
+    bool historico = false;
+    if (auto falha = SabeDoHistorico(s, historico, Comando::Rollback, NaoGravadas)) return *falha;
     if (dono.Perfil())
         if (auto r = PerfilConfere(s, dono.id, nomePerfil, NaoGravadas); !r.Ok()) return r;
     Valores antes;
@@ -145,8 +148,6 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
     if (auto problema = ProblemaDeTexto("Nome do Perfil", nome, TamanhoNomePerfil))
         return Falhou(Falha::Entrada, *problema + QString::fromUtf8("\nO perfil não foi gravado."));
     if (!s.Livre()) return SemConexao();
-    bool historico = false;
-    if (auto f = SabeDoHistorico(s, historico, QString::fromUtf8("O perfil não foi gravado."))) return *f;
     if (s.Executa(Comando::IdsPerfil) < 0) {
         s.bd.Derruba();
         return Falhou(Falha::Banco, falha);
@@ -156,6 +157,8 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
         return s.bd.Inteiro(1);
     });
     if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::Rollback, falha); !r.Ok()) return r;
+    bool historico = false;
+    if (auto f = SabeDoHistorico(s, historico, Comando::Rollback, QString::fromUtf8("O perfil não foi gravado."))) return *f;
     if (s.Executa(Comando::InserePerfil, {numero, Dado{ParaBanco(nome)}}) < 0) {
         s.Executa(Comando::Rollback);
         s.bd.Derruba();
@@ -185,9 +188,9 @@ Resultado ApagaPerfil(Sessao &s, int32_t numero, const QString &nome) {
     const QString naoApagado = QString::fromUtf8("O perfil não foi apagado.");
     const QString falha = QString::fromUtf8("Falha ao apagar no servidor.\n") + naoApagado;
     if (!s.Livre()) return SemConexao();
-    bool historico = false;
-    if (auto falha = SabeDoHistorico(s, historico, NaoGravadas)) return *falha;
     if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::RollbackPerfil, falha); !r.Ok()) return r;
+    bool historico = false;
+    if (auto f = SabeDoHistorico(s, historico, Comando::RollbackPerfil, naoApagado)) return *f;
     if (auto r = PerfilConfere(s, numero, nome, naoApagado); !r.Ok()) return r;
     Valores antes;
     bool escreveu = !historico || CarregaValores(s, {'F', numero}, antes).Ok();
