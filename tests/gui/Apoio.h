@@ -70,4 +70,21 @@ void GravaComoPerfil(TfMain &w, const QString &nome);
 // Changes to a directory of its own, where Dbvia's log lands.
 void DiretorioDeTrabalho();
 
+// A window test on a fresh demo database, with the window open and
+// connected, for each test function.
+class JanelaNoDemo : public QObject {
+    Q_OBJECT
+  protected:
+    Banco banco;
+    std::unique_ptr<TfMain> w;
+
+  private slots:
+    void initTestCase() { DiretorioDeTrabalho(); }
+    void init() {
+        banco = NovoBanco(Conteudo::Demo);
+        w = AbreJanela(banco);
+    }
+    void cleanup() { w.reset(); }
+};
+
 } // namespace teste

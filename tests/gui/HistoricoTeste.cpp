@@ -30,19 +30,11 @@ std::string Um(const Banco &banco, const std::string &sql) { return Linhas(banco
 
 } // namespace
 
-class HistoricoTeste : public QObject {
+class HistoricoTeste : public JanelaNoDemo {
     Q_OBJECT
-    Banco banco;
-    std::unique_ptr<TfMain> w;
 
 
   private slots:
-    void initTestCase() { DiretorioDeTrabalho(); }
-    void init() {
-        banco = NovoBanco(Conteudo::Demo);
-        w = AbreJanela(banco);
-    }
-    void cleanup() { w.reset(); }
 
     void gravacaoDaJanela() {
         Consulta(*w, "100000");

@@ -26,19 +26,11 @@ std::string Conta(const Banco &banco, const std::string &sql) { return Linhas(ba
 
 } // namespace
 
-class IntegridadeTeste : public QObject {
+class IntegridadeTeste : public JanelaNoDemo {
     Q_OBJECT
-    Banco banco;
-    std::unique_ptr<TfMain> w;
 
 
   private slots:
-    void initTestCase() { DiretorioDeTrabalho(); }
-    void init() {
-        banco = NovoBanco(Conteudo::Demo);
-        w = AbreJanela(banco);
-    }
-    void cleanup() { w.reset(); }
 
     // Another operator deleted the profile (or renamed it, or made a new one
     // under its number) while this window still shows it.

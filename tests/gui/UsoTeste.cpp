@@ -15,18 +15,10 @@
 
 using namespace teste;
 
-class UsoTeste : public QObject {
+class UsoTeste : public JanelaNoDemo {
     Q_OBJECT
-    Banco banco;
-    std::unique_ptr<TfMain> w;
 
   private slots:
-    void initTestCase() { DiretorioDeTrabalho(); }
-    void init() {
-        banco = NovoBanco(Conteudo::Demo);
-        w = AbreJanela(banco);
-    }
-    void cleanup() { w.reset(); }
 
     void tabSoParaEmControlesVisiveis() {
         Consulta(*w, "100000");
