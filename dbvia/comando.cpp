@@ -18,12 +18,6 @@ void DrenaStmt(TConexaoSql *c) {
     }
 }
 
-} // namespace dbvia
-
-using namespace dbvia;
-
-namespace {
-
 // Ends the statement that the library itself gives up.
 void EncerraStmt(TConexaoSql *c) {
     SQLCancel(c->hStmt);
@@ -34,22 +28,18 @@ void EncerraStmt(TConexaoSql *c) {
 
 bool Conectado(const TConexaoSql *c) { return c->hEnv != nullptr && c->hDbc != nullptr; }
 
-bool SucessoOuSemDados(SQLRETURN r) { return Sucesso(r) || r == SQL_NO_DATA; }
-
-int32_t ContaColunas(TConexaoSql *c, int32_t codigoFalha) {
+int32_t ContaColunas(TConexaoSql *c, int32_t codigoFalha, bool mantemSemColunas) {
     SQLSMALLINT colunas = 0;
     if (!SucessoOuSemDados(SQLNumResultCols(c->hStmt, &colunas))) {
         DrenaStmt(c);
         EncerraStmt(c);
         return codigoFalha;
     }
-    if (colunas == 0) EncerraStmt(c);
+    if (colunas == 0 && !mantemSemColunas) EncerraStmt(c);
     return colunas;
 }
 
-} // namespace
-
-extern "C" DBVIA_API int32_t ExecSQL(TConexaoSql *c, const char *sql) {
+int32_t Executa(TConexaoSql *c, const char *sql, bool mantemSemColunas) {
     if (!Conectado(c)) return -1;
     if (c->hStmt != nullptr) {
         SQLFreeStmt(c->hStmt, SQL_CLOSE);
@@ -65,8 +55,14 @@ extern "C" DBVIA_API int32_t ExecSQL(TConexaoSql *c, const char *sql) {
         return -2;
     }
     LogDiagnostico(SQL_HANDLE_STMT, c);
-    return ContaColunas(c, -3);
+    return ContaColunas(c, -3, mantemSemColunas);
 }
+
+} // namespace dbvia
+
+using namespace dbvia;
+
+extern "C" DBVIA_API int32_t ExecSQL(TConexaoSql *c, const char *sql) { return Executa(c, sql, false); }
 
 extern "C" DBVIA_API int32_t Fetch(TConexaoSql *c) {
     SQLRETURN r = SQLFetch(c->hStmt);
@@ -111,7 +107,7 @@ extern "C" DBVIA_API int32_t MoreResults(TConexaoSql *c) {
         LogDiagnostico(SQL_HANDLE_DBC, c);
         return -2;
     }
-    return ContaColunas(c, -1);
+    return ContaColunas(c, -1, false);
 }
 
 extern "C" DBVIA_API int32_t FechaStmt(TConexaoSql *c) {

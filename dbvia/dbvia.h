@@ -40,6 +40,22 @@ DBVIA_API int32_t GetColumn(TConexaoSql *conexao, int32_t coluna, int32_t tipo, 
 DBVIA_API int32_t MoreResults(TConexaoSql *conexao);
 DBVIA_API int32_t FechaStmt(TConexaoSql *conexao);
 
+/* Several statements in one call, for drivers that take them (AceitaLote).
+ * AceitaLote: 1 = the driver runs a text of several statements and gives
+ * their results in order (queries and row counts alike), 0 = it does not,
+ * -1 = not connected.
+ * ExecLote: ExecSQL for such a text, except that a first result without
+ * columns keeps the statement, so that ProximoResultado can step on.
+ * > 0 columns of the first result, 0 no columns, -1 not connected,
+ * -2 execution failed, -3 column count failed.
+ * ProximoResultado: the next result of that statement. > 0 its columns,
+ * 0 no columns (the statement is kept), -4 no further result (the
+ * statement is ended), -2 failed, -3 column count failed (both logged and
+ * the statement ended). */
+DBVIA_API int32_t AceitaLote(TConexaoSql *conexao);
+DBVIA_API int32_t ExecLote(TConexaoSql *conexao, const char *sql);
+DBVIA_API int32_t ProximoResultado(TConexaoSql *conexao);
+
 /* Name of the DBMS behind a connected record (SQLGetInfo SQL_DBMS_NAME),
  * copied NUL-terminated into destino. 0 = read, -1 = not connected,
  * -2 = the driver refused, -3 = no room. */

@@ -19,6 +19,16 @@ void DrenaStmt(TConexaoSql *conexao);
 // fixed-size types, tamanhoDado for the others.
 size_t TamanhoDoTipoC(int tipo, size_t tamanhoDado);
 
+// Ends the statement that the library itself gives up: nothing is logged.
+void EncerraStmt(TConexaoSql *conexao);
+bool Conectado(const TConexaoSql *conexao);
+// The columns of the current result; a result without columns ends the
+// statement unless kept for the next result of a batch.
+int32_t ContaColunas(TConexaoSql *conexao, int32_t codigoFalha, bool mantemSemColunas);
+// ExecSQL, optionally keeping a statement whose first result has no columns.
+int32_t Executa(TConexaoSql *conexao, const char *sql, bool mantemSemColunas);
+
 inline bool Sucesso(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
+inline bool SucessoOuSemDados(SQLRETURN r) { return Sucesso(r) || r == SQL_NO_DATA; }
 
 } // namespace dbvia

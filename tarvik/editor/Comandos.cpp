@@ -15,8 +15,9 @@ struct Texto {
     "vc.Secao = cv.Secao and vc.Token = cv.Token and cv.idVeiculo = %d and cv.Status = '" STATUS "' where "  \
     "vc.Secao in ( 14, 15, 16, 17, 18, 25 ) order by vc.Secao, vc.Token "
 
-#define FILTRO_VEICULO                                                                                        \
-    "IdTerminal, Veiculo, Rastreador, Versao from tVeiculo where NOT (Rastreador BETWEEN 5400 AND 5499) AND " \
+#define FILTRO_VEICULO "IdTerminal, Veiculo, Rastreador, Versao " DE_VEICULOS
+#define DE_VEICULOS                                                                                           \
+    "from tVeiculo where NOT (Rastreador BETWEEN 5400 AND 5499) AND " \
     "(IdTerminal %s %d) and ((Rastreador = 1410 and Versao >= '2.10') or (Rastreador in (2000, 3000) and "    \
     "Versao >= '7') or (Rastreador = 310 and Versao >= '2') or (Rastreador in (select Rastreador from "       \
     "tRastreador where Tarvik = 1))) order by idTerminal %s"
@@ -26,7 +27,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 34> Textos = {{
+constexpr std::array<Texto, 36> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -104,11 +105,24 @@ constexpr std::array<Texto, 34> Textos = {{
      "select count(*) from information_schema.tables where lower(table_name) = 'tconfhistorico'"},
     {Comando::TabelaHistoricoSqlite, "select count(*) from sqlite_master where lower(name) = 'tconfhistorico'",
      "select count(*) from sqlite_master where lower(name) = 'tconfhistorico'"},
+    // Every rule of a model at once, for a save that checks its values in one batch.
+    {Comando::RegrasDoModelo, "SELECT Secao, Token, Regra FROM tDEf_VeiculoConfig WHERE (Rastreador=%s)",
+     "SELECT Secao, Token, Regra FROM tDEf_VeiculoConfig WHERE (Rastreador=%s)"},
+    // The values of the vehicle that the lookup's statement finds, so that both
+    // go in one batch; the number found comes with each row.
+    {Comando::ValoresDoVeiculoAchado,
+     "select vc.Secao, vc.Token, cv.Valor, a.IdTerminal from tVeiculoConfig as vc cross join (select top 1 IdTerminal "
+     DE_VEICULOS ") as a left outer join tConfVeiculo as cv on vc.Secao = cv.Secao and vc.Token = cv.Token and "
+     "cv.idVeiculo = a.IdTerminal and cv.Status = 'P' where vc.Secao in ( 14, 15, 16, 17, 18, 25 ) order by vc.Secao, vc.Token",
+     "select vc.Secao, vc.Token, cv.Valor, a.IdTerminal from tVeiculoConfig as vc cross join (select IdTerminal "
+     DE_VEICULOS " limit 1) as a left outer join tConfVeiculo as cv on vc.Secao = cv.Secao and vc.Token = cv.Token and "
+     "cv.idVeiculo = a.IdTerminal and cv.Status = 'P' where vc.Secao in ( 14, 15, 16, 17, 18, 25 ) order by vc.Secao, vc.Token"},
 }};
 
 #undef VALORES
 #undef HISTORICO
 #undef FILTRO_VEICULO
+#undef DE_VEICULOS
 
 } // namespace
 

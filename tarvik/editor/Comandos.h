@@ -43,6 +43,8 @@ enum class Comando {
     TravaDono,
     TabelaHistoricoPg,
     TabelaHistoricoSqlite,
+    RegrasDoModelo,
+    ValoresDoVeiculoAchado,
 };
 
 // The template of a statement in a dialect.

@@ -79,7 +79,8 @@ void TfMain::tConsultaTimer() {
     eVeiculo->clear();
     nucleo::Sessao sessao = Sessao();
     std::optional<nucleo::Veiculo> veiculo;
-    if (!nucleo::BuscaVeiculo(sessao, Sentido, numero, veiculo).Ok()) {
+    std::optional<nucleo::Valores> valores;
+    if (!nucleo::ConsultaVeiculo(sessao, Sentido, numero, veiculo, valores).Ok()) {
         eVeiculo->setText(digitado); // the retry repeats the same lookup
         tConsulta->setInterval(IntervaloRepeticao);
         tConsulta->start();
@@ -104,7 +105,7 @@ void TfMain::tConsultaTimer() {
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
     if (!PodeEditar) return;
-    if (!CarregaValores({'P', numero}, modelo)) return;
+    if (!CarregaValores({'P', numero}, modelo, std::move(valores))) return;
     veiculoMostrado = numero;
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
@@ -124,11 +125,13 @@ void TfMain::EsvaziaValoresLidos() {
 // Reads the values of one owner into the edits, row k into edit k. Every
 // ValorLido is emptied before the statement runs, so a failed statement
 // leaves nothing that a save could take for the stored values.
-bool TfMain::CarregaValores(nucleo::Dono dono, std::optional<int32_t> modeloComRegra) {
+bool TfMain::CarregaValores(nucleo::Dono dono, std::optional<int32_t> modeloComRegra,
+                            std::optional<nucleo::Valores> prontos) {
     EsvaziaValoresLidos();
     nucleo::Sessao sessao = Sessao();
     nucleo::Valores valores;
-    if (!nucleo::CarregaValores(sessao, dono, valores).Ok()) {
+    if (prontos) valores = std::move(*prontos);
+    else if (!nucleo::CarregaValores(sessao, dono, valores).Ok()) {
         PodeEditar = false;
         tcDadosChange();
         return false;

@@ -5,6 +5,7 @@
 #include "plataforma/Mensagens.h"
 #include "uTarvik.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,12 +21,15 @@ const QString NaoGravadas = QString::fromUtf8("As alterações não foram gravad
 void TfMain::btnSalvarClick() {
     if (SemConexao(TituloGravacao)) return;
     if (!TextosCabem(true, TituloGravacao, NaoGravadas)) return;
-    if (!ValidaCampos()) return;
-    IndiceCampo = 0;
-    const bool perfil = rbPerfil->isChecked();
-    // Only the owner whose values a lookup loaded is written.
+    // Only the owner whose values a lookup loaded is written; without one the
+    // rules still speak.
     const std::optional<int32_t> id = DonoMostrado();
-    if (!id) return;
+    if (!id) {
+        ValidaCampos();
+        return;
+    }
+    IndiceCampo = 0;
+    gbMsg->hide();
     std::vector<nucleo::Mudanca> mudancas;
     nucleo::Valores lidos;
     const nucleo::Valores textos = TextosDosEdits();
@@ -34,18 +38,24 @@ void TfMain::btnSalvarClick() {
         lidos.push_back(e->ValorLido);
         if (EditDe(static_cast<int32_t>(k)) != nullptr && textos[k] != e->ValorLido) mudancas.push_back({k, textos[k]});
     }
-    const nucleo::Dono dono{perfil ? 'F' : 'P', *id};
+    const nucleo::Dono dono{rbPerfil->isChecked() ? 'F' : 'P', *id};
     autoria.origem = restaurado ? "restauracao" : importado ? "importacao" : "janela";
-    nucleo::Resultado r = Grava(dono, mudancas, lidos, false);
+    // The stored rules are checked inside the save, in its round trips.
+    nucleo::Checagem checagem = ChecagemDosCampos();
+    nucleo::Resultado r = Grava(dono, mudancas, lidos, false, checagem);
     if (r.falha == nucleo::Falha::Divergencia) {
         switch (EscolheDiante(r.mensagem)) {
         case QMessageBox::Discard: btnRestaurarClick(); return;
         case QMessageBox::Save:
             if (autoria.origem == "janela") autoria.origem = "sobrescrita"; // recorded as such
-            r = Grava(dono, mudancas, lidos, true);
+            r = Grava(dono, mudancas, lidos, true, checagem);
             break;
         default: return; // back to editing
         }
+    }
+    if (r.falha == nucleo::Falha::Regras) {
+        MostraRecusas(checagem.falhas);
+        return;
     }
     if (!r.Ok()) {
         AvisaFalha(TituloGravacao, r.mensagem);
@@ -57,10 +67,10 @@ void TfMain::btnSalvarClick() {
 }
 
 nucleo::Resultado TfMain::Grava(nucleo::Dono dono, const std::vector<nucleo::Mudanca> &mudancas,
-                                const nucleo::Valores &lidos, bool sobrescrever) {
+                                const nucleo::Valores &lidos, bool sobrescrever, nucleo::Checagem &checagem) {
     nucleo::Sessao sessao = Sessao();
-    const nucleo::Resultado r =
-        nucleo::Grava(sessao, dono, mudancas, lidos, dono.Perfil() ? ePerfil->text() : QString(), sobrescrever);
+    const nucleo::Resultado r = nucleo::Grava(sessao, dono, mudancas, lidos, dono.Perfil() ? ePerfil->text() : QString(),
+                                              sobrescrever, &checagem);
     AvisaSemHistorico(sessao);
     return r;
 }

@@ -18,14 +18,26 @@ nucleo::Valores TfMain::TextosDosEdits() const {
     return textos;
 }
 
+nucleo::Checagem TfMain::ChecagemDosCampos() const {
+    nucleo::Checagem checagem{eRastreador->text(), {}, {}};
+    const nucleo::Valores textos = TextosDosEdits();
+    for (size_t k = 0; k < textos.size(); ++k) checagem.valores.emplace_back(k, textos[k]);
+    return checagem;
+}
+
 bool TfMain::ValidaCampos() {
     IndiceCampo = 0;
     gbMsg->hide();
-    nucleo::ValoresAChecar valores;
-    const nucleo::Valores textos = TextosDosEdits();
-    for (size_t k = 0; k < textos.size(); ++k) valores.emplace_back(k, textos[k]);
+    const nucleo::Checagem checagem = ChecagemDosCampos();
     nucleo::Sessao sessao = Sessao();
-    const std::vector<nucleo::FalhaDeCampo> falhas = nucleo::ValidaRegras(sessao, eRastreador->text(), valores);
+    const std::vector<nucleo::FalhaDeCampo> falhas = nucleo::ValidaRegras(sessao, checagem.modelo, checagem.valores);
+    MostraRecusas(falhas);
+    return falhas.empty();
+}
+
+// The last refusal stays in the message box; a rule that does not fit its
+// arguments is reported as an error.
+void TfMain::MostraRecusas(const std::vector<nucleo::FalhaDeCampo> &falhas) {
     for (const nucleo::FalhaDeCampo &f : falhas) {
         if (f.regraInvalida) throw plataforma::ErroFormato(ParaBanco(f.mensagem));
         if (f.mensagem.isEmpty()) continue;
@@ -34,5 +46,4 @@ bool TfMain::ValidaCampos() {
         QLineEdit *edit = EditDe(static_cast<int32_t>(f.posicao));
         if (edit && edit->isVisibleTo(this) && edit->isEnabled()) edit->setFocus();
     }
-    return falhas.empty();
 }

@@ -4,6 +4,7 @@
 
 #include "Comandos.h"
 #include "nucleo/Gravacao.h"
+#include "nucleo/Validacao.h"
 #include "plataforma/Setas.h"
 #include "shell/Configuracao.h"
 #include "shell/TLista.h"
@@ -95,6 +96,8 @@ class TfMain : public QWidget, public IJanelaConexao {
     void rbVeiculoClick();
 
     bool ValidaCampos();
+    nucleo::Checagem ChecagemDosCampos() const;
+    void MostraRecusas(const std::vector<nucleo::FalhaDeCampo> &falhas);
     void btnSalvarClick();
 
     // Profiles.
@@ -130,7 +133,9 @@ class TfMain : public QWidget, public IJanelaConexao {
     bool IniciaConsulta(QTimer *repeticao);
     void EsvaziaEdits();
     void EsvaziaValoresLidos();
-    bool CarregaValores(nucleo::Dono dono, std::optional<int32_t> modeloComRegra);
+    // prontos: the values that the lookup already brought, if it did.
+    bool CarregaValores(nucleo::Dono dono, std::optional<int32_t> modeloComRegra,
+                        std::optional<nucleo::Valores> prontos = std::nullopt);
     void AplicaRegraDeCampo(QLineEdit *edit, int32_t modelo, int32_t secao, int32_t token);
     QLineEdit *EditDe(int32_t indice) const;
 
@@ -142,7 +147,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     bool TextosCabem(bool soAlterados, const QString &titulo, const QString &consequencia);
     void AvisaSemHistorico(nucleo::Sessao &sessao); // once, in the status line
     nucleo::Resultado Grava(nucleo::Dono dono, const std::vector<nucleo::Mudanca> &mudancas, const nucleo::Valores &lidos,
-                            bool sobrescrever);
+                            bool sobrescrever, nucleo::Checagem &checagem);
     QMessageBox::StandardButton EscolheDiante(const QString &divergencias);
 
     Configuracao configuracao;

@@ -1,5 +1,7 @@
 #include "Donos.h"
 
+#include "Lote.h"
+
 #include "plataforma/Erros.h"
 #include "shell/UScanf.h"
 #include "shell/uConfig.h"
@@ -61,6 +63,39 @@ Resultado BuscaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, s
         return FalhaDeBusca(sessao);
     while (sessao.bd.Proxima()) achado = LeVeiculo(sessao);
     if (achado) AplicaPortao(*achado);
+    return {};
+}
+
+Resultado ConsultaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Veiculo> &achado,
+                          std::optional<Valores> &valores) {
+    valores.reset();
+    if (!sessao.Livre() || !sessao.bd.EmLotes()) return BuscaVeiculo(sessao, sentido, numero, achado);
+    const std::vector<ArgumentoFormato> argumentos{Trecho{sentido.toStdString()}, numero, Ordem(sentido)};
+    Lote lote(sessao);
+    lote.Acrescenta(Comando::Veiculo, argumentos);
+    lote.Acrescenta(Comando::ValoresDoVeiculoAchado, argumentos);
+    std::optional<Veiculo> veiculo;
+    Valores lidos;
+    std::vector<int32_t> donos;
+    bool completo = true;
+    const bool foi = lote.Envia([&](size_t i, int32_t colunas) {
+        completo = completo && colunas > 0;
+        if (colunas <= 0) return;
+        if (i == 0)
+            while (sessao.bd.Proxima()) veiculo = LeVeiculo(sessao);
+        else
+            while (lidos.size() < sessao.catalogo.size() && sessao.bd.Proxima()) {
+                lidos.push_back(sessao.bd.Texto(3));
+                donos.push_back(sessao.bd.Inteiro(4));
+            }
+    });
+    // The lookup alone then fails, and drops the connection, as it always did.
+    if (!foi || !completo) return BuscaVeiculo(sessao, sentido, numero, achado);
+    achado = veiculo;
+    if (!achado) return {};
+    AplicaPortao(*achado);
+    // Both statements saw the same vehicle (none was added in between).
+    if (std::all_of(donos.begin(), donos.end(), [&](int32_t d) { return d == achado->numero; })) valores = lidos;
     return {};
 }
 

@@ -30,6 +30,11 @@ struct Perfil {
 // The next admitted vehicle from numero in a direction ("=", ">", "<");
 // none found is not a failure. A failed statement drops the connection.
 Resultado BuscaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Veiculo> &achado);
+// BuscaVeiculo and the found vehicle's values (CarregaValores) in one round
+// trip where the connection takes batches; elsewhere, or when the batch
+// fails, the lookup alone, and valores stays empty for the caller to load.
+Resultado ConsultaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Veiculo> &achado,
+                          std::optional<Valores> &valores);
 Resultado BuscaPerfil(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Perfil> &achado);
 
 // Every profile, and every vehicle (admitted by the tracker filter or not).

@@ -1,4 +1,5 @@
 #include "Gravacao.h"
+#include "GravacaoComum.h"
 
 #include "editor/ClasseValor.h"
 #include "Guarda.h"
@@ -22,30 +23,74 @@ QString DataHoraTexto() {
 
 namespace nucleo {
 
-namespace {
+QString NaoGravadas() { return QString::fromUtf8("As alterações não foram gravadas."); }
 
-const QString NaoGravadas = QString::fromUtf8("As alterações não foram gravadas.");
+Resultado FalhaDeEscrita() { return Falhou(Falha::Banco, QString::fromUtf8("Falha ao gravar no servidor.\n") + NaoGravadas()); }
 
-Resultado FalhaDeEscrita() {
-    return Falhou(Falha::Banco, QString::fromUtf8("Falha ao gravar no servidor.\nAs alterações não foram gravadas."));
+Resultado NaoIniciouAGravacao() {
+    return Falhou(Falha::NaoIniciou, QString::fromUtf8("O servidor não iniciou a gravação.\n") + NaoGravadas());
 }
 
-// One changed value: delete, then (unless emptied) insert and replace the
-// section's control row. Nothing means it went through; gravado is then
-// the text stored (empty when emptied).
-std::optional<Resultado> GravaValor(Sessao &s, Dono dono, const Mudanca &m, QString &gravado) {
+Resultado ValorInvalido(size_t posicao) {
+    return Falhou(Falha::Regra, QString::fromUtf8("Dados Inválidos\nPor Favor Verifique"), static_cast<int>(posicao));
+}
+
+Resultado PerfilMudou(const QString &nome, const QString &consequencia) {
+    return Falhou(Falha::PerfilMudou,
+                  QString::fromUtf8("O perfil '%1' foi apagado ou alterado por outro operador.\n").arg(nome) + consequencia);
+}
+
+std::optional<Resultado> RecusaDivergentes(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
+                                           bool sobrescrever, const Valores &antes) {
+    if (sobrescrever) return std::nullopt;
+    std::vector<Divergencia> divergencias = Divergencias(mudancas, lidos, antes);
+    if (divergencias.empty()) return std::nullopt;
+    s.Desfaz();
+    PreencheAutores(s, dono, divergencias);
+    return Falhou(Falha::Divergencia, Descreve(s.catalogo, dono, divergencias));
+}
+
+bool OutroGravou(Sessao &s, Dono dono, const Valores &lidos) {
+    Valores agora;
+    if (!CarregaValores(s, dono, agora).Ok()) return false;
+    for (size_t i = 0; i < agora.size() && i < lidos.size(); ++i)
+        if (lidos[i] != MarcaImportado && agora[i] != lidos[i]) return true;
+    return false;
+}
+
+Resultado Conflito(Dono dono) {
+    return Falhou(Falha::Conflito, QString::fromUtf8("Outro operador gravou este mesmo %1 no mesmo instante.\n"
+                                                     "As alterações não foram gravadas; uma nova tentativa será gravada.")
+                                       .arg(dono.Perfil() ? "perfil" : QString::fromUtf8("veículo")));
+}
+
+std::optional<std::vector<Passo>> PassosDoValor(Sessao &s, Dono dono, const Mudanca &m, QString &gravado) {
     const Entrada &e = s.catalogo[m.posicao];
     const Trecho letra{std::string(1, dono.status)};
     gravado.clear();
-    if (s.Executa(Comando::ApagaValor, {dono.id, e.secao, e.token, letra}) < 0) return FalhaDeEscrita();
-    if (m.texto.isEmpty()) return std::nullopt;
+    std::vector<Passo> passos{{Comando::ApagaValor, {dono.id, e.secao, e.token, letra}}};
+    if (m.texto.isEmpty()) return passos;
     const std::optional<std::string> valor = PreparaValor(e.secao, e.token, ParaBanco(m.texto));
-    if (!valor) return Falhou(Falha::Regra, QString::fromUtf8("Dados Inválidos\nPor Favor Verifique"), static_cast<int>(m.posicao));
-    if (s.Executa(Comando::InsereValor, {dono.id, e.secao, e.token, letra, Dado{*valor}}) < 0 ||
-        s.Executa(Comando::ApagaControle, {dono.id, e.secao, letra}) < 0 ||
-        s.Executa(Comando::InsereControle, {dono.id, e.secao, letra, Dado{ParaBanco(DataHoraTexto())}}) < 0)
-        return FalhaDeEscrita();
+    if (!valor) return std::nullopt;
+    passos.push_back({Comando::InsereValor, {dono.id, e.secao, e.token, letra, Dado{*valor}}});
+    passos.push_back({Comando::ApagaControle, {dono.id, e.secao, letra}});
+    passos.push_back({Comando::InsereControle, {dono.id, e.secao, letra, Dado{ParaBanco(DataHoraTexto())}}});
     gravado = DoBanco(*valor);
+    return passos;
+}
+
+namespace {
+
+// One changed value: the statements run in order until one fails.
+std::optional<Resultado> GravaValor(Sessao &s, Dono dono, const Mudanca &m, QString &gravado) {
+    const std::optional<std::vector<Passo>> passos = PassosDoValor(s, dono, m, gravado);
+    if (!passos) {
+        s.Executa(Comando::ApagaValor, {dono.id, s.catalogo[m.posicao].secao, s.catalogo[m.posicao].token,
+                                         Trecho{std::string(1, dono.status)}});
+        return ValorInvalido(m.posicao);
+    }
+    for (const Passo &p : *passos)
+        if (s.Executa(p.comando, p.argumentos) < 0) return FalhaDeEscrita();
     return std::nullopt;
 }
 
@@ -57,22 +102,7 @@ std::optional<Resultado> ConfereAntes(Sessao &s, Dono dono, const std::vector<Mu
         s.Desfaz();
         return FalhaDeEscrita();
     }
-    if (sobrescrever) return std::nullopt;
-    std::vector<Divergencia> divergencias = Divergencias(mudancas, lidos, antes);
-    if (divergencias.empty()) return std::nullopt;
-    s.Desfaz();
-    PreencheAutores(s, dono, divergencias);
-    return Falhou(Falha::Divergencia, Descreve(s.catalogo, dono, divergencias));
-}
-
-// After a refused write: the stored values are no longer those loaded, so
-// another save came in between (a duplicate key, most often).
-bool OutroGravou(Sessao &s, Dono dono, const Valores &lidos) {
-    Valores agora;
-    if (!CarregaValores(s, dono, agora).Ok()) return false;
-    for (size_t i = 0; i < agora.size() && i < lidos.size(); ++i)
-        if (lidos[i] != MarcaImportado && agora[i] != lidos[i]) return true;
-    return false;
+    return RecusaDivergentes(s, dono, mudancas, lidos, sobrescrever, antes);
 }
 
 // Inside the transaction: the profile still exists under its name. Touching
@@ -82,8 +112,7 @@ Resultado PerfilConfere(Sessao &s, int32_t id, const QString &nome, const QStrin
     if (!falhou && s.bd.Proxima() && s.bd.Texto(1) == nome) return {};
     s.Desfaz();
     if (falhou) return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o perfil no servidor.\n") + consequencia);
-    return Falhou(Falha::PerfilMudou,
-                  QString::fromUtf8("O perfil '%1' foi apagado ou alterado por outro operador.\n").arg(nome) + consequencia);
+    return PerfilMudou(nome, consequencia);
 }
 
 // Inside the transaction (after "begin", whose failure is told as such):
@@ -103,19 +132,20 @@ Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mens
     return Falhou(Falha::NaoIniciou, mensagem);
 }
 
-} // namespace
 
-Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil,
-                bool sobrescrever) {
+// The save one statement at a time, where the connection takes no batches
+// or a batch failed.
+Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
+                     const QString &nomePerfil, bool sobrescrever) {
     if (!s.Livre()) return SemConexao();
-    if (auto r = Inicia(s, Comando::BeginTran, Comando::Rollback,
-                        QString::fromUtf8("O servidor não iniciou a gravação.\n") + NaoGravadas);
-        !r.Ok())
-        return r;
+    if (s.Executa(Comando::BeginTran) < 0) {
+        s.Desfaz();
+        return NaoIniciouAGravacao();
+    }
     bool historico = false;
-    if (auto falha = SabeDoHistorico(s, historico, Comando::Rollback, NaoGravadas)) return *falha;
+    if (auto falha = SabeDoHistorico(s, historico, Comando::Rollback, NaoGravadas())) return *falha;
     if (dono.Perfil())
-        if (auto r = PerfilConfere(s, dono.id, nomePerfil, NaoGravadas); !r.Ok()) return r;
+        if (auto r = PerfilConfere(s, dono.id, nomePerfil, NaoGravadas()); !r.Ok()) return r;
     Valores antes;
     if (auto falha = ConfereAntes(s, dono, mudancas, lidos, sobrescrever, antes)) return *falha;
     Registro registro(s);
@@ -130,17 +160,28 @@ Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, cons
         if (!falha) continue;
         // Rolled back first: the locks go before anyone reads the outcome.
         s.Desfaz();
-        if (falha->falha == Falha::Banco && OutroGravou(s, dono, lidos))
-            return Falhou(Falha::Conflito, QString::fromUtf8("Outro operador gravou este mesmo %1 no mesmo instante.\n"
-                                                             "As alterações não foram gravadas; uma nova tentativa será gravada.")
-                                               .arg(dono.Perfil() ? "perfil" : QString::fromUtf8("veículo")));
+        if (falha->falha == Falha::Banco && OutroGravou(s, dono, lidos)) return Conflito(dono);
         return *falha;
     }
     if (s.Executa(Comando::Commit) < 0) {
         s.Desfaz();
-        return Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a gravação.\n") + NaoGravadas);
+        return Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a gravação.\n") + NaoGravadas());
     }
     return {};
+}
+
+} // namespace
+
+Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil,
+                bool sobrescrever, Checagem *checagem) {
+    if (!s.Livre()) return SemConexao();
+    if (s.bd.EmLotes())
+        if (auto r = GravaEmLote(s, dono, mudancas, lidos, nomePerfil, sobrescrever, checagem)) return *r;
+    if (checagem) {
+        checagem->falhas = ValidaRegras(s, checagem->modelo, checagem->valores);
+        if (!checagem->falhas.empty()) return Falhou(Falha::Regras, {});
+    }
+    return GravaUmAUm(s, dono, mudancas, lidos, nomePerfil, sobrescrever);
 }
 
 Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores, int32_t &numero) {

@@ -6,6 +6,8 @@
 
 namespace nucleo {
 
+struct Checagem;
+
 // The new text of one catalogue entry ("" empties it).
 struct Mudanca {
     size_t posicao = 0;
@@ -23,9 +25,11 @@ inline const QString MarcaImportado = "xxx";
 // The save, all or nothing. A profile is checked to still exist under
 // nomePerfil inside the transaction. A changed field whose stored value is
 // no longer the one loaded refuses the save (Falha::Divergencia) unless
-// sobrescrever. Every failure has rolled back.
+// sobrescrever. With checagem, the stored rules are checked first, in the
+// same round trips where the connection takes batches (Falha::Regras when
+// they refuse). Every failure has rolled back.
 Resultado Grava(Sessao &sessao, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
-                const QString &nomePerfil = {}, bool sobrescrever = false);
+                const QString &nomePerfil = {}, bool sobrescrever = false, Checagem *checagem = nullptr);
 
 // A new profile holding the non-empty values; its number comes back.
 Resultado GravaComoPerfil(Sessao &sessao, const QString &nome, const Valores &valores, int32_t &numero);

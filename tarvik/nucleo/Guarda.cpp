@@ -16,17 +16,27 @@ Trecho Trava(Sessao &s) {
 
 } // namespace
 
-bool LeETrava(Sessao &s, Dono dono, Valores &atuais) {
+bool Sqlite(Sessao &s) { return s.bd.NomeSgbd().find("SQLite") != std::string::npos; }
+
+std::vector<ArgumentoFormato> ArgumentosDaTrava(Sessao &s, Dono dono) {
+    return {dono.id, Trecho{std::string(1, dono.status)}, Trava(s)};
+}
+
+void LeAtuais(Sessao &s, Valores &atuais) {
     atuais.assign(s.catalogo.size(), QString());
-    // SQLite has one writer at a time for the whole file.
-    const bool sqlite = s.bd.NomeSgbd().find("SQLite") != std::string::npos;
-    if (!sqlite && s.Executa(Comando::TravaDono, {dono.id, Trecho{std::string(1, dono.status)}}) < 0) return false;
-    if (s.Executa(Comando::TravaValores, {dono.id, Trecho{std::string(1, dono.status)}, Trava(s)}) <= 0) return false;
     while (s.bd.Proxima()) {
         const int32_t secao = s.bd.Inteiro(1), token = s.bd.Inteiro(2);
         const QString valor = s.bd.Texto(3);
         if (auto p = PosicaoDe(s.catalogo, secao, token)) atuais[*p] = valor;
     }
+}
+
+bool LeETrava(Sessao &s, Dono dono, Valores &atuais) {
+    atuais.assign(s.catalogo.size(), QString());
+    // SQLite has one writer at a time for the whole file.
+    if (!Sqlite(s) && s.Executa(Comando::TravaDono, {dono.id, Trecho{std::string(1, dono.status)}}) < 0) return false;
+    if (s.Executa(Comando::TravaValores, ArgumentosDaTrava(s, dono)) <= 0) return false;
+    LeAtuais(s, atuais);
     return true;
 }
 

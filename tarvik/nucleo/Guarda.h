@@ -20,6 +20,11 @@ struct Divergencia {
 // transaction (so no other save changes them in between). False when the
 // statement failed.
 bool LeETrava(Sessao &sessao, Dono dono, Valores &atuais);
+// The pieces of LeETrava, for a save that sends them in one batch: the
+// arguments of TravaValores, and its rows read into catalogue positions.
+std::vector<ArgumentoFormato> ArgumentosDaTrava(Sessao &sessao, Dono dono);
+void LeAtuais(Sessao &sessao, Valores &atuais);
+bool Sqlite(Sessao &sessao);
 
 // The changed fields whose stored value is no longer the one loaded.
 std::vector<Divergencia> Divergencias(const std::vector<Mudanca> &mudancas, const Valores &lidos, const Valores &atuais);

@@ -63,11 +63,15 @@ std::vector<Mudanca> MudancasParaRestaurar(const Catalogo &catalogo, const Grava
 Registro::Registro(Sessao &s) : sessao(s), idGravacao(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 bool Registro::Escreve(int32_t id, char status, const Entrada &e, const QString &antes, const QString &depois) {
+    return sessao.Executa(Comando::InsereHistorico, Argumentos(id, status, e, antes, depois)) >= 0;
+}
+
+std::vector<ArgumentoFormato> Registro::Argumentos(int32_t id, char status, const Entrada &e, const QString &antes,
+                                                   const QString &depois) const {
     const Autoria &a = sessao.autoria;
-    return sessao.Executa(Comando::InsereHistorico,
-                          {Dado{ParaBanco(idGravacao)}, TextoOuNulo(a.idLote), id, Trecho{std::string(1, status)}, e.secao,
-                           e.token, TextoOuNulo(antes), TextoOuNulo(depois), Dado{ParaBanco(a.usuario)},
-                           Dado{ParaBanco(a.estacao)}, Dado{ParaBanco(a.origem)}}) >= 0;
+    return {Dado{ParaBanco(idGravacao)}, TextoOuNulo(a.idLote), id, Trecho{std::string(1, status)}, e.secao, e.token,
+            TextoOuNulo(antes), TextoOuNulo(depois), Dado{ParaBanco(a.usuario)}, Dado{ParaBanco(a.estacao)},
+            Dado{ParaBanco(a.origem)}};
 }
 
 } // namespace nucleo

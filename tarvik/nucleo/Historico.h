@@ -43,6 +43,9 @@ class Registro {
     explicit Registro(Sessao &sessao);
     // antes/depois: empty means no row (NULL).
     bool Escreve(int32_t id, char status, const Entrada &e, const QString &antes, const QString &depois);
+    // The arguments of that row's InsereHistorico, for a batch.
+    std::vector<ArgumentoFormato> Argumentos(int32_t id, char status, const Entrada &e, const QString &antes,
+                                             const QString &depois) const;
     const QString &IdGravacao() const { return idGravacao; }
 
   private:

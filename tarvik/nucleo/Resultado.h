@@ -14,6 +14,7 @@ enum class Falha {
     NaoEditavel,   // the model or firmware does not allow editing
     Entrada,       // a value or file that cannot be stored as it is
     Regra,         // a type check or a stored rule refused a value
+    Regras,        // stored rules checked inside a save refused values (Checagem::falhas)
     NaoIniciou,    // "begin" failed
     NaoConfirmou,  // "commit" failed
     Conflito,      // another operator saved the same owner at the same moment

@@ -1,5 +1,7 @@
 #include "Validacao.h"
 
+#include "RegrasEmLote.h"
+
 #include "editor/ClasseValor.h"
 #include "editor/IpParaInteiro.h"
 #include "editor/LimiteTexto.h"
@@ -12,30 +14,52 @@ namespace {
 
 QString AparaQ(const QString &s) { return DoBanco(Apara(ParaBanco(s))); }
 
+Resultado FalhaDeConsulta() { return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar as regras no servidor.")); }
+
 FalhaDeCampo FalhaEm(const Catalogo &c, size_t posicao, const QString &mensagem) {
     return {posicao, c[posicao].secao, c[posicao].token, mensagem, false};
 }
 
-// One rule: nothing when it passes (or there is none, or its lookup failed:
-// then consultou is false).
+// One rule looked up and run: nothing when it passes (or there is none, or
+// its lookup failed: then consultou is false).
 std::optional<FalhaDeCampo> ValidaUm(Sessao &sessao, const std::string &modelo, size_t posicao,
                                      const QString &valor, bool &consultou) {
     const Entrada &e = sessao.catalogo[posicao];
     consultou = sessao.Executa(Comando::RegraDoCampo, {e.secao, e.token, Trecho{modelo}}) > 0;
     if (!consultou || !sessao.bd.Proxima()) return std::nullopt;
-    const std::string regra = Apara(ParaBanco(sessao.bd.Texto(1)));
-    if (regra.empty()) return std::nullopt;
-    std::string comando;
-    try {
-        comando = Formata(regra, {e.secao, e.token, Trecho{modelo}, Dado{ParaBanco(valor)}});
-    } catch (const plataforma::ErroFormato &erro) {
-        return FalhaDeCampo{posicao, e.secao, e.token, DoBanco(erro.what()), true};
+    std::optional<FalhaDeCampo> invalida;
+    const std::optional<std::string> comando =
+        PreencheRegra(e, ParaBanco(sessao.bd.Texto(1)), modelo, valor, invalida, posicao);
+    if (invalida) return invalida;
+    if (!comando) return std::nullopt;
+    return RespostaDaRegra(sessao, posicao, sessao.bd.Executa(*comando));
+}
+
+std::vector<FalhaDeCampo> UmAUm(Sessao &sessao, const std::string &m, const ValoresAChecar &valores, Resultado &consulta) {
+    std::vector<FalhaDeCampo> falhas;
+    for (const auto &[posicao, valor] : valores) {
+        if (posicao >= sessao.catalogo.size() || AparaQ(valor).isEmpty()) continue;
+        bool consultou = true;
+        auto f = ValidaUm(sessao, m, posicao, valor, consultou);
+        if (!consultou && consulta.Ok()) consulta = FalhaDeConsulta();
+        if (f) {
+            falhas.push_back(*f);
+            if (f->regraInvalida) break; // as the window: the report ends the check
+        }
     }
-    if (sessao.bd.Executa(comando) <= 0) return FalhaEm(sessao.catalogo, posicao, {});
-    if (!sessao.bd.Proxima()) return std::nullopt;
-    const QString mensagem = AparaQ(sessao.bd.Texto(1));
-    if (mensagem.isEmpty()) return std::nullopt;
-    return FalhaEm(sessao.catalogo, posicao, mensagem);
+    return falhas;
+}
+
+// The model's rules in one query and the filled ones in one batch.
+std::vector<FalhaDeCampo> EmLote(Sessao &sessao, const std::string &m, const ValoresAChecar &valores, Resultado &consulta) {
+    if (sessao.Executa(Comando::RegrasDoModelo, {Trecho{m}}) <= 0) {
+        consulta = FalhaDeConsulta(); // as when every lookup fails: nothing was checked
+        return {};
+    }
+    const RegrasPreenchidas regras = PreencheRegras(sessao.catalogo, LeRegras(sessao), m, valores);
+    std::optional<std::vector<FalhaDeCampo>> falhas = RodaEmLote(sessao, regras);
+    if (!falhas) falhas = RodaUmAUm(sessao, regras);
+    return ComInvalida(std::move(*falhas), regras);
 }
 
 } // namespace
@@ -48,20 +72,8 @@ std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, co
 std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores,
                                        Resultado &consulta) {
     consulta = {};
-    std::vector<FalhaDeCampo> falhas;
     const std::string m = ParaBanco(modelo);
-    for (const auto &[posicao, valor] : valores) {
-        if (posicao >= sessao.catalogo.size() || AparaQ(valor).isEmpty()) continue;
-        bool consultou = true;
-        auto f = ValidaUm(sessao, m, posicao, valor, consultou);
-        if (!consultou && consulta.Ok())
-            consulta = Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar as regras no servidor."));
-        if (f) {
-            falhas.push_back(*f);
-            if (f->regraInvalida) break; // as the window: the report ends the check
-        }
-    }
-    return falhas;
+    return sessao.bd.EmLotes() ? EmLote(sessao, m, valores, consulta) : UmAUm(sessao, m, valores, consulta);
 }
 
 std::vector<FalhaDeCampo> ValidaTipos(const Catalogo &catalogo, const ValoresAChecar &valores) {

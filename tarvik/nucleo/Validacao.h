@@ -17,6 +17,14 @@ struct FalhaDeCampo {
 // Values given by catalogue position; blank ones are not checked.
 using ValoresAChecar = std::vector<std::pair<size_t, QString>>;
 
+// The stored rules that a save checks before it writes: the model, the
+// values; what refused comes back in falhas, as ValidaRegras gives it.
+struct Checagem {
+    QString modelo;
+    ValoresAChecar valores;
+    std::vector<FalhaDeCampo> falhas;
+};
+
 // Every stored rule that refuses its value for the model, in catalogue order.
 std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores);
 // The same, and whether the database answered every rule lookup: a value

@@ -7,6 +7,7 @@
 
 namespace {
 uint64_t comandos = 0;
+uint64_t chamadas = 0;
 }
 
 // Every call checks Status first: while it is not 0 the record is dropped
@@ -15,10 +16,24 @@ uint64_t comandos = 0;
 int32_t TBDados::Executa(const std::string &sql) {
     if (!Livre()) return -1;
     ++comandos;
+    ++chamadas;
     return ExecSQL(&c, sql.c_str());
 }
 
 uint64_t TBDados::ComandosEnviados() { return comandos; }
+
+uint64_t TBDados::ChamadasEnviadas() { return chamadas; }
+
+bool TBDados::EmLotes() { return lotesPermitidos && Livre() && AceitaLote(&c) == 1; }
+
+int32_t TBDados::ExecutaLote(const std::string &sql, size_t quantos) {
+    if (!Livre()) return -1;
+    comandos += quantos;
+    ++chamadas;
+    return ExecLote(&c, sql.c_str());
+}
+
+int32_t TBDados::ProximoResultado() { return Livre() ? ::ProximoResultado(&c) : -1; }
 
 bool TBDados::Proxima() { return Livre() && Fetch(&c) > 0; }
 

@@ -23,7 +23,18 @@ class TBDados {
     std::string NomeSgbd();
     bool Livre() const; // Status 0: the main thread may use the record
     static uint64_t ComandosEnviados(); // statements sent by the main thread so far, for measuring
+    static uint64_t ChamadasEnviadas(); // calls that sent them (a batch is one)
+
+    // Whether several statements may go in one call: the driver takes them
+    // and the setting does not forbid it.
+    bool EmLotes();
+    void PermiteLotes(bool sim) { lotesPermitidos = sim; }
+    // A batch of quantos statements: ExecLote's result for the first; the
+    // next ones, in order, through ProximoResultado (-4: no more).
+    int32_t ExecutaLote(const std::string &sql, size_t quantos);
+    int32_t ProximoResultado();
 
   private:
     TConexaoSql &c;
+    bool lotesPermitidos = true;
 };

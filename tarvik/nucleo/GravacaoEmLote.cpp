@@ -1,0 +1,121 @@
+#include "GravacaoComum.h"
+#include "Guarda.h"
+#include "Historico.h"
+#include "Lote.h"
+#include "RegrasEmLote.h"
+#include "shell/Cp1252.h"
+
+#include <climits>
+
+namespace nucleo {
+
+namespace {
+
+constexpr size_t Nenhum = SIZE_MAX;
+
+// What the first round trip read, inside the transaction.
+struct Abertura {
+    std::optional<bool> historico; // asked while the table is not known to exist
+    std::optional<QString> nomePerfil;
+    Valores antes;
+    Regras regras;
+};
+
+// Begins, holds the owner and reads what the save decides on. False when
+// the batch failed or a query came back without its rows.
+bool Abre(Sessao &s, Dono dono, const std::string *modelo, Abertura &a) {
+    const Trecho letra{std::string(1, dono.status)};
+    Lote lote(s);
+    lote.Acrescenta(Comando::BeginTran);
+    const size_t iHistorico = s.autoria.comHistorico.value_or(false)
+                                  ? Nenhum
+                                  : lote.Acrescenta(Sqlite(s) ? Comando::TabelaHistoricoSqlite : Comando::TabelaHistoricoPg);
+    size_t iNome = Nenhum;
+    if (dono.Perfil()) {
+        lote.Acrescenta(Comando::TravaPerfil, {dono.id});
+        iNome = lote.Acrescenta(Comando::NomePerfil, {dono.id});
+    }
+    if (!Sqlite(s)) lote.Acrescenta(Comando::TravaDono, {dono.id, letra});
+    const size_t iValores = lote.Acrescenta(Comando::TravaValores, ArgumentosDaTrava(s, dono));
+    const size_t iRegras = modelo ? lote.Acrescenta(Comando::RegrasDoModelo, {Trecho{*modelo}}) : Nenhum;
+    bool completo = true;
+    const bool foi = lote.Envia([&](size_t i, int32_t colunas) {
+        if (i != iHistorico && i != iNome && i != iValores && i != iRegras) return;
+        if (colunas <= 0) {
+            completo = false;
+            return;
+        }
+        if (i == iHistorico) completo = completo && s.bd.Proxima() && (a.historico = s.bd.Inteiro(1) > 0, true);
+        if (i == iNome && s.bd.Proxima()) a.nomePerfil = s.bd.Texto(1);
+        if (i == iValores) LeAtuais(s, a.antes);
+        if (i == iRegras) a.regras = LeRegras(s);
+    });
+    if (!foi || !completo) return false;
+    if (iHistorico != Nenhum) s.autoria.comHistorico = a.historico;
+    return true;
+}
+
+// The writes of the changed values, with their history rows, into the
+// batch; the first value whose type refuses it ends them.
+std::optional<Resultado> Escritas(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &antes,
+                                  Lote &lote) {
+    const bool historico = s.autoria.comHistorico.value_or(false);
+    Registro registro(s);
+    for (const Mudanca &m : mudancas) {
+        if (m.posicao >= s.catalogo.size()) continue;
+        QString gravado;
+        const std::optional<std::vector<Passo>> passos = PassosDoValor(s, dono, m, gravado);
+        if (!passos) return ValorInvalido(m.posicao);
+        for (const Passo &p : *passos) lote.Acrescenta(p.comando, p.argumentos);
+        if (historico)
+            lote.Acrescenta(Comando::InsereHistorico,
+                            registro.Argumentos(dono.id, dono.status, s.catalogo[m.posicao],
+                                                m.posicao < antes.size() ? antes[m.posicao] : QString(), gravado));
+    }
+    return std::nullopt;
+}
+
+// A batch failed: rolled back. On a live connection the caller saves again
+// one statement at a time; on a lost one the operator is told now.
+std::optional<Resultado> Desiste(Sessao &s, const Resultado &seCaiu) {
+    s.Desfaz();
+    if (!s.Livre()) return seCaiu;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Resultado> GravaEmLote(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
+                                     const QString &nomePerfil, bool sobrescrever, Checagem *checagem) {
+    const std::string modelo = checagem ? ParaBanco(checagem->modelo) : std::string();
+    Abertura a;
+    if (!Abre(s, dono, checagem ? &modelo : nullptr, a)) return Desiste(s, NaoIniciouAGravacao());
+    if (checagem) {
+        const RegrasPreenchidas regras = PreencheRegras(s.catalogo, a.regras, modelo, checagem->valores);
+        std::optional<std::vector<FalhaDeCampo>> falhas = RodaEmLote(s, regras);
+        if (!falhas) return Desiste(s, FalhaDeEscrita());
+        checagem->falhas = ComInvalida(std::move(*falhas), regras);
+        if (!checagem->falhas.empty()) {
+            s.Desfaz();
+            return Falhou(Falha::Regras, {});
+        }
+    }
+    if (dono.Perfil() && a.nomePerfil != nomePerfil) {
+        s.Desfaz();
+        return PerfilMudou(nomePerfil, NaoGravadas());
+    }
+    if (auto r = RecusaDivergentes(s, dono, mudancas, lidos, sobrescrever, a.antes)) return r;
+    Lote escrita(s);
+    if (auto invalido = Escritas(s, dono, mudancas, a.antes, escrita)) {
+        s.Desfaz();
+        return invalido;
+    }
+    escrita.Acrescenta(Comando::Commit);
+    if (escrita.Envia([](size_t, int32_t) {})) return Resultado{};
+    s.Desfaz();
+    if (!s.Livre()) return FalhaDeEscrita();
+    if (OutroGravou(s, dono, lidos)) return Conflito(dono);
+    return std::nullopt;
+}
+
+} // namespace nucleo
