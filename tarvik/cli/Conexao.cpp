@@ -15,6 +15,7 @@ Conexao::Conexao() {
         Recusa(BancoFalhou,
                "Nenhum texto de conexão configurado (TARVIK_CONEXAO, ou TextoConexao em [BDados] "
                "de ~/.config/Tarvik/Tarvik.ini).");
+    ligacao.PermiteLotes(configuracao.PermiteLotes());
     Exige(ligacao.Abre(ParaBanco(configuracao.TextoConexao), configuracao.Dialeto.toStdString()));
     if (nucleo::ComHistorico(Sessao()) == false)
         fprintf(stderr, "%s\n", nucleo::AvisoSemHistorico(Sessao()).toUtf8().constData());

@@ -57,6 +57,7 @@ QString Utf8(const char *s) { return QString::fromUtf8(s); }
 TfMain::TfMain(const Configuracao &cfg, int32_t veiculo, int32_t aba) : configuracao(cfg) {
     VeiculoInicial = veiculo;
     AbaInicial = aba;
+    bd.PermiteLotes(configuracao.PermiteLotes());
     setObjectName("fMain");
     setFixedSize(774, 530);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -20,6 +20,7 @@ class Ligacao {
     // dialetoConfigurado: "tsql", "padrao" or "" (chosen from the DBMS).
     Resultado Abre(const std::string &textoConexao, const std::string &dialetoConfigurado);
     nucleo::Sessao &Sessao() { return *sessao; }
+    void PermiteLotes(bool sim) { bd.PermiteLotes(sim); }
     nucleo::Autoria &Autoria() { return autoria; }
 
   private:

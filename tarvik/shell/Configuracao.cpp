@@ -35,4 +35,6 @@ QString Le(const char *variavel, const char *chave) {
 
 } // namespace
 
-Configuracao LeConfiguracao() { return {Le("TARVIK_CONEXAO", "TextoConexao"), Le("TARVIK_DIALETO", "Dialeto")}; }
+Configuracao LeConfiguracao() {
+    return {Le("TARVIK_CONEXAO", "TextoConexao"), Le("TARVIK_DIALETO", "Dialeto"), Le("TARVIK_LOTES", "Lotes")};
+}

@@ -7,6 +7,9 @@
 struct Configuracao {
     QString TextoConexao;
     QString Dialeto; // "tsql", "padrao" or empty (chosen from the DBMS)
+    QString Lotes;   // "nao": one statement per call even where the driver takes several
+
+    bool PermiteLotes() const { return Lotes.trimmed().toLower() != "nao"; }
 };
 
 Configuracao LeConfiguracao();

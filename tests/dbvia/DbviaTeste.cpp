@@ -339,6 +339,59 @@ TEST_F(DbviaTeste, VariosResultadosDeUmExecSQL) {
     EXPECT_NE(log.find("SQL State:22012"), std::string::npos) << log;
 }
 
+TEST_F(DbviaTeste, LoteLeCadaResultadoAteOFim) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    EXPECT_EQ(AceitaLote(&c), -1) << "sem conexão";
+    EXPECT_EQ(ExecLote(&c, "select 1"), -1);
+    Conecta(b);
+    if (SgbdDoTeste() != Sgbd::Postgresql) {
+        EXPECT_EQ(AceitaLote(&c), 0);
+        return;
+    }
+    EXPECT_EQ(AceitaLote(&c), 1);
+    struct Caso {
+        const char *sql;
+        std::vector<int32_t> resultados; // ExecLote, then each ProximoResultado
+        std::vector<std::string> valores;
+        int32_t id; // the row the text inserts
+        bool gravado;
+    };
+    const std::vector<Caso> casos{
+        // Results without columns keep the statement: what follows is read.
+        {"begin; insert into tPadrao (IdPadrao, Nome) values (-7, 'a'); select 2; delete from tPadrao where IdPadrao = -99; "
+         "select 3; commit",
+         {0, 0, 1, 0, 1, 0, -4}, {"2", "3"}, -7, true},
+        {"select 1\n;\n", {1, -4}, {"1"}, 0, false},
+        // A failure anywhere undoes the whole text and no result is read.
+        {"begin; insert into tPadrao (IdPadrao, Nome) values (-8, 'b'); select 1/0; commit", {-2}, {}, -8, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        std::vector<int32_t> resultados{ExecLote(&c, caso.sql)};
+        std::vector<std::string> valores;
+        while (resultados.back() >= 0) {
+            while (resultados.back() > 0 && Fetch(&c) == 1) {
+                char buf[20] = "";
+                GetColumn(&c, 1, DBVIA_C_CHAR, buf, sizeof buf);
+                valores.emplace_back(buf);
+            }
+            resultados.push_back(ProximoResultado(&c));
+        }
+        EXPECT_EQ(resultados, caso.resultados);
+        EXPECT_EQ(valores, caso.valores);
+        EXPECT_EQ(c.hStmt, nullptr) << "o fim do lote encerra o comando";
+        EXPECT_EQ(ProximoResultado(&c), -4);
+        if (caso.id != 0) {
+            const std::string consulta = "select Nome from tPadrao where IdPadrao = " + std::to_string(caso.id);
+            EXPECT_EQ(Linhas(b, consulta).size(), caso.gravado ? 1u : 0u);
+        }
+        EXPECT_EQ(ExecSQL(&c, "select 1"), 1) << "o registro segue utilizável";
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find(casos.back().sql), std::string::npos) << "o texto do lote que falhou vai para o log";
+    EXPECT_NE(log.find("SQL State:22012"), std::string::npos) << log;
+}
+
 TEST_F(DbviaTeste, ConectarComOsPadroesSemIni) {
     setenv("DBVIA_INI", (dir + "/nao-existe.ini").c_str(), 1);
     // Defaults name the driver "SQL Server", which this machine lacks.

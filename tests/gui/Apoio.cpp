@@ -29,7 +29,9 @@ Respostas::Respostas() {
 Respostas::~Respostas() { plataforma::RespondeMensagem = nullptr; }
 
 std::unique_ptr<TfMain> AbreJanelaSemEsperar(const std::string &texto, int32_t veiculo, int32_t aba) {
-    auto w = std::make_unique<TfMain>(Configuracao{QString::fromStdString(texto), ""}, veiculo, aba);
+    // TARVIK_LOTES=nao runs a window one statement per call, as the program can be set to.
+    auto w = std::make_unique<TfMain>(
+        Configuracao{QString::fromStdString(texto), "", qEnvironmentVariable("TARVIK_LOTES")}, veiculo, aba);
     w->show();
     return w;
 }

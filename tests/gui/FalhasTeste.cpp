@@ -12,7 +12,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <fstream>
 
 using namespace teste;
@@ -121,6 +123,43 @@ class FalhasTeste : public QObject {
         QCOMPARE(EstadoValores(banco), antes);
         QCOMPARE(Campo(*w, 16, 2)->text(), QString("5"));
         QVERIFY(EsperaConexao(*w));
+        QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QCOMPARE(Valor(banco, 100000, 16, 2, "P"), std::string("5"));
+        QCOMPARE(Valor(banco, 100000, 14, 2, "P"), std::string("0"));
+    }
+
+    // The server stops while the save's writes and commit, sent together in
+    // one call, are running on it.
+    void servidorParaNoMeioDoLote() {
+        ExecutaCli(banco, "CREATE FUNCTION dorme() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(30); RETURN NEW; END $$ "
+                          "LANGUAGE plpgsql; CREATE TRIGGER dorme BEFORE INSERT ON tConfigCtrl FOR EACH ROW EXECUTE FUNCTION dorme();");
+        Consulta(*w, "100000");
+        const auto antes = EstadoValores(banco);
+        Campo(*w, 14, 2)->setText("0");
+        Campo(*w, 16, 2)->setText("5");
+        std::atomic<bool> viuLote = false;
+        std::thread parador([&] {
+            // One statement per call would show the insert alone.
+            const std::string dormindo = "select count(*) from pg_stat_activity where wait_event = 'PgSleep' and "
+                                         "query like '%delete from tConfVeiculo%insert into tConfigCtrl%'";
+            for (int i = 0; i < 2000 && !viuLote; ++i) {
+                viuLote = Linhas(banco, dormindo)[0][0] == "1";
+                if (!viuLote) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const std::string parar = "cd / && '" + Fonte("scripts/pg.sh") + "' parar '" + dir.toStdString() + "'";
+            if (std::system(parar.c_str()) != 0) viuLote = false;
+        });
+        Respostas r;
+        QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
+        parador.join();
+        Roda(Script("pg.sh"), {"retomar", dir});
+        QVERIFY(viuLote);
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QCOMPARE(r.mostradas[0].texto, QString::fromUtf8("Falha ao gravar no servidor.\nAs alterações não foram gravadas."));
+        QCOMPARE(EstadoValores(banco), antes);
+        ExecutaCli(banco, "SET client_min_messages TO warning; DROP FUNCTION dorme() CASCADE");
+        QVERIFY(EsperaConexao(*w, 30000));
         QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
         QCOMPARE(r.mostradas.size(), size_t(1));
         QCOMPARE(Valor(banco, 100000, 16, 2, "P"), std::string("5"));

@@ -1,0 +1,132 @@
+// Saves and lookups in batches (PostgreSQL's driver takes several
+// statements per call): the same outcome as one statement per call, and the
+// round trips that batches are for.
+#include "Apoio.h"
+#include "shell/uBDados.h"
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace teste;
+
+namespace {
+
+// What the operator sees and what the database holds after a save.
+struct Desfecho {
+    std::vector<QString> mensagens;
+    bool quadroDeRegras = false;
+    QString regra;
+    std::vector<std::vector<std::string>> valores;
+
+    bool operator==(const Desfecho &) const = default;
+};
+
+struct Caso {
+    const char *nome;
+    std::string preparo; // SQL run on the fresh database first
+    std::vector<std::pair<std::pair<int, int>, QString>> digitados;
+    bool grava;
+    QString mensagem; // the box shown, if any
+    QString regra;    // the rule's message in the window, if any
+};
+
+Desfecho Salva(const Caso &caso, bool lotes) {
+    qputenv("TARVIK_LOTES", lotes ? "" : "nao");
+    const Banco banco = NovoBanco(Conteudo::Demo, Sgbd::Postgresql);
+    if (!caso.preparo.empty()) ExecutaCli(banco, caso.preparo);
+    auto w = AbreJanela(banco);
+    qunsetenv("TARVIK_LOTES");
+    Consulta(*w, "100000");
+    for (const auto &[campo, texto] : caso.digitados) Campo(*w, campo.first, campo.second)->setText(texto);
+    Desfecho d;
+    {
+        Respostas r;
+        QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
+        for (const auto &m : r.mostradas) d.mensagens.push_back(m.texto);
+    }
+    d.quadroDeRegras = w->gbMsg->isVisible();
+    d.regra = d.quadroDeRegras ? w->mMsg->toPlainText() : QString();
+    // The control rows' date is the clock's: only which rows exist is compared.
+    d.valores = Linhas(banco, "select IdVeiculo, Secao, Token, Status, Valor from tConfVeiculo order by 1, 2, 3, 4");
+    const auto controles = Linhas(banco, "select IdVeiculo, Secao, Status from tConfigCtrl order by 1, 2, 3");
+    d.valores.insert(d.valores.end(), controles.begin(), controles.end());
+    return d;
+}
+
+// A value that every field's type and the demo's rules accept.
+QString Digitado(int32_t secao, int32_t token) {
+    if (secao == 25 && (token == 4 || token == 6 || token == 8 || token == 10)) return "10.0.0.1";
+    if (secao == 25 && (token == 2 || token == 3)) return "apn";
+    return "1";
+}
+
+const std::string RegraInvalida =
+    "update tDEf_VeiculoConfig set Regra = 'select x from tabela_que_nao_existe where y = ''%3:s''' "
+    "where Secao = 14 and Token = 1 and Rastreador = 1310;";
+
+} // namespace
+
+class LotesTeste : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        DiretorioDeTrabalho();
+        if (SgbdDoTeste() != Sgbd::Postgresql) QSKIP("o driver do SQLite aceita um comando por chamada");
+    }
+
+    // Each case saved on a fresh database in batches and one statement per
+    // call: the operator sees the same and the database ends the same.
+    void mesmoDesfechoComESemLotes() {
+        const QString naoConfirmou = QString::fromUtf8("O servidor não confirmou a gravação.\nAs alterações não foram gravadas.");
+        const std::vector<Caso> casos{
+            {"regra que não é SQL válido", RegraInvalida, {{{14, 1}, "40"}}, false, {}, {}},
+            {"regra inválida e outra que recusa", RegraInvalida, {{{14, 1}, "40"}, {{14, 9}, "130"}}, false, {},
+             QString::fromUtf8("Limite acima de 120 km/h não é permitido")},
+            {"regra de dois comandos: vale o primeiro resultado",
+             "update tDEf_VeiculoConfig set Regra = 'select ''''; select ''recusado''' where Secao = 14 and Token = 1 "
+             "and Rastreador = 1310;",
+             {{{14, 1}, "40"}}, true, {}, {}},
+            {"commit recusado por uma restrição adiada",
+             "CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusado no commit'; END $$ "
+             "LANGUAGE plpgsql; CREATE CONSTRAINT TRIGGER recusa AFTER INSERT ON tConfigCtrl DEFERRABLE INITIALLY "
+             "DEFERRED FOR EACH ROW EXECUTE FUNCTION recusa();",
+             {{{14, 2}, "0"}}, false, naoConfirmou, {}},
+        };
+        for (const Caso &caso : casos) {
+            const Desfecho umAUm = Salva(caso, false);
+            const Desfecho emLotes = Salva(caso, true);
+            QVERIFY2(emLotes == umAUm, caso.nome);
+            QCOMPARE(emLotes.mensagens.empty() ? QString() : emLotes.mensagens.front(), caso.mensagem);
+            QCOMPARE(emLotes.regra, caso.regra);
+            const Desfecho nada = Salva({caso.nome, caso.preparo, {}, true, {}, {}}, true);
+            QVERIFY2((emLotes.valores != nada.valores) == caso.grava, caso.nome);
+        }
+    }
+
+    // A lookup in one call to the server, a save of every field with its
+    // rules and the reload in four, whatever the number of fields.
+    void idasEVoltas() {
+        const Banco banco = NovoBanco(Conteudo::Demo, Sgbd::Postgresql);
+        auto w = AbreJanela(banco);
+        uint64_t antes = TBDados::ChamadasEnviadas();
+        Consulta(*w, "100060");
+        QCOMPARE(TBDados::ChamadasEnviadas() - antes, uint64_t(1));
+        QCOMPARE(w->eNomeVeiculo->text().isEmpty(), false);
+        int k = 0;
+        for (TLista *e = w->ListaCampos(); e; e = e->Prox, ++k)
+            w->EditsCampo[size_t(k)]->setText(Digitado(e->Secao, e->Token));
+        antes = TBDados::ChamadasEnviadas();
+        Respostas r;
+        QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
+        QVERIFY2(r.mostradas.empty(), r.mostradas.empty() ? "" : qPrintable(r.mostradas[0].texto));
+        QCOMPARE(TBDados::ChamadasEnviadas() - antes, uint64_t(4));
+        QCOMPARE(Valor(banco, 100060, 14, 1, "P"), std::string("1"));
+        QCOMPARE(Valor(banco, 100060, 25, 2, "P"), std::string("apn"));
+        QCOMPARE(w->btnSalvar->isEnabled(), false);
+    }
+};
+
+QTEST_MAIN(LotesTeste)
+#include "LotesTeste.moc"
