@@ -17,13 +17,6 @@ using Relogio = std::chrono::steady_clock;
 
 namespace {
 
-QString ValorPara(int32_t secao, int32_t token, int rodada) {
-    if (secao == 25 && (token == 4 || token == 6 || token == 8 || token == 10))
-        return QString("10.0.%1.%2").arg(rodada % 250 + 1).arg(token);
-    if (secao == 25 && (token == 2 || token == 3)) return QString("texto%1").arg(rodada);
-    return QString::number((rodada + token) % 2);
-}
-
 constexpr int Rodadas = 20;
 
 void Imprime(const char *nome, const char *via, double consulta, uint64_t cc, size_t campos, double gravacao, uint64_t cg) {
@@ -55,7 +48,7 @@ void MedeNucleo(const char *nome, const Banco &banco) {
         std::vector<nucleo::Mudanca> mudancas;
         nucleo::ValoresAChecar checar;
         for (size_t i = 0; i < s.catalogo.size(); ++i) {
-            const QString v = ValorPara(s.catalogo[i].secao, s.catalogo[i].token, r);
+            const QString v = ValorAceito(s.catalogo[i].secao, s.catalogo[i].token, r);
             checar.emplace_back(i, v);
             if (v != lidos[i]) mudancas.push_back({i, v});
         }
@@ -81,7 +74,7 @@ void Mede(const char *nome, const Banco &banco) {
         consulta += std::chrono::duration<double, std::milli>(Relogio::now() - t0).count();
         comandosConsulta += TBDados::ComandosEnviados() - c0;
         int k = 0;
-        for (TLista *e = w->ListaCampos(); e; e = e->Prox, ++k) w->EditsCampo[size_t(k)]->setText(ValorPara(e->Secao, e->Token, r));
+        for (TLista *e = w->ListaCampos(); e; e = e->Prox, ++k) w->EditsCampo[size_t(k)]->setText(ValorAceito(e->Secao, e->Token, r));
         c0 = TBDados::ComandosEnviados();
         t0 = Relogio::now();
         w->btnSalvarClick();

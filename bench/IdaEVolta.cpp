@@ -19,13 +19,6 @@ using Relogio = std::chrono::steady_clock;
 
 namespace {
 
-QString ValorPara(int32_t secao, int32_t token, int rodada) {
-    if (secao == 25 && (token == 4 || token == 6 || token == 8 || token == 10))
-        return QString("10.0.%1.%2").arg(rodada % 250 + 1).arg(token);
-    if (secao == 25 && (token == 2 || token == 3)) return QString("texto%1").arg(rodada);
-    return QString::number((rodada + token) % 2);
-}
-
 // The delay proxy, for as long as it lives.
 class Atraso {
   public:
@@ -85,7 +78,7 @@ void Roda(const Atraso &atraso, int ms, bool lotes, int rodadas) {
         const Medida c = Mede(atraso, [&] { Consulta(*w, "100060"); });
         int k = 0;
         for (TLista *e = w->ListaCampos(); e; e = e->Prox, ++k)
-            w->EditsCampo[size_t(k)]->setText(ValorPara(e->Secao, e->Token, r));
+            w->EditsCampo[size_t(k)]->setText(ValorAceito(e->Secao, e->Token, r));
         const Medida g = Mede(atraso, [&] { w->btnSalvarClick(); });
         consulta = {consulta.ms + c.ms, consulta.idas + c.idas, consulta.comandos + c.comandos};
         gravacao = {gravacao.ms + g.ms, gravacao.idas + g.idas, gravacao.comandos + g.comandos};

@@ -63,6 +63,13 @@ void Consulta(TfMain &w, const QString &numero) {
 
 QString Veiculo(const char *utf8) { return QString::fromUtf8(utf8); }
 
+QString ValorAceito(int32_t secao, int32_t token, int rodada) {
+    if (secao == 25 && (token == 4 || token == 6 || token == 8 || token == 10))
+        return QString("10.0.%1.%2").arg(rodada % 250 + 1).arg(token);
+    if (secao == 25 && (token == 2 || token == 3)) return QString("texto%1").arg(rodada);
+    return QString::number((rodada + token) % 2);
+}
+
 std::vector<std::vector<std::string>> EstadoValores(const Banco &banco) {
     auto v = Linhas(banco, "select IdVeiculo, Secao, Token, Status, Valor from tConfVeiculo order by 1, 2, 3, 4");
     auto c = Linhas(banco, "select IdSequencia, IdVeiculo, Secao, Status, Data, Ref1, Ref2 from tConfigCtrl order by 2, 3, 4, 5");

@@ -34,6 +34,10 @@ QLineEdit *Campo(TfMain &w, int secao, int token);
 void Consulta(TfMain &w, const QString &numero); // typed, then Enter
 QString Veiculo(const char *utf8);               // texts from the database, as the window shows them
 
+// A value that the field's type and the demo's rules accept, different from
+// one round to the next.
+QString ValorAceito(int32_t secao, int32_t token, int rodada);
+
 // Every row of the value and control tables, for before/after comparisons.
 std::vector<std::vector<std::string>> EstadoValores(const Banco &banco);
 std::string Valor(const Banco &banco, int id, int secao, int token, const char *status);

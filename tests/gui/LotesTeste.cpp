@@ -54,13 +54,6 @@ Desfecho Salva(const Caso &caso, bool lotes) {
     return d;
 }
 
-// A value that every field's type and the demo's rules accept.
-QString Digitado(int32_t secao, int32_t token) {
-    if (secao == 25 && (token == 4 || token == 6 || token == 8 || token == 10)) return "10.0.0.1";
-    if (secao == 25 && (token == 2 || token == 3)) return "apn";
-    return "1";
-}
-
 const std::string RegraInvalida =
     "update tDEf_VeiculoConfig set Regra = 'select x from tabela_que_nao_existe where y = ''%3:s''' "
     "where Secao = 14 and Token = 1 and Rastreador = 1310;";
@@ -116,14 +109,14 @@ class LotesTeste : public QObject {
         QCOMPARE(w->eNomeVeiculo->text().isEmpty(), false);
         int k = 0;
         for (TLista *e = w->ListaCampos(); e; e = e->Prox, ++k)
-            w->EditsCampo[size_t(k)]->setText(Digitado(e->Secao, e->Token));
+            w->EditsCampo[size_t(k)]->setText(ValorAceito(e->Secao, e->Token, 1));
         antes = TBDados::ChamadasEnviadas();
         Respostas r;
         QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
         QVERIFY2(r.mostradas.empty(), r.mostradas.empty() ? "" : qPrintable(r.mostradas[0].texto));
         QCOMPARE(TBDados::ChamadasEnviadas() - antes, uint64_t(4));
-        QCOMPARE(Valor(banco, 100060, 14, 1, "P"), std::string("1"));
-        QCOMPARE(Valor(banco, 100060, 25, 2, "P"), std::string("apn"));
+        QCOMPARE(Valor(banco, 100060, 14, 1, "P"), ValorAceito(14, 1, 1).toStdString());
+        QCOMPARE(Valor(banco, 100060, 25, 2, "P"), std::string("texto1"));
         QCOMPARE(w->btnSalvar->isEnabled(), false);
     }
 };
