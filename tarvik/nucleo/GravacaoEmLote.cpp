@@ -3,6 +3,7 @@
 #include "Historico.h"
 #include "Lote.h"
 #include "RegrasEmLote.h"
+#include "editor/IpParaInteiro.h"
 #include "shell/Cp1252.h"
 
 #include <climits>
@@ -88,8 +89,10 @@ std::optional<Resultado> Desiste(Sessao &s, const Resultado &seCaiu) {
 std::optional<Resultado> GravaEmLote(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
                                      const QString &nomePerfil, bool sobrescrever, Checagem *checagem) {
     const std::string modelo = checagem ? ParaBanco(checagem->modelo) : std::string();
+    // No model (a profile): no rule can be found for it, as one at a time.
+    const bool comRegras = checagem && !Apara(modelo).empty();
     Abertura a;
-    if (!Abre(s, dono, checagem ? &modelo : nullptr, a)) return Desiste(s, NaoIniciouAGravacao());
+    if (!Abre(s, dono, comRegras ? &modelo : nullptr, a)) return Desiste(s, NaoIniciouAGravacao());
     if (checagem) {
         const RegrasPreenchidas regras = PreencheRegras(s.catalogo, a.regras, modelo, checagem->valores);
         std::optional<std::vector<FalhaDeCampo>> falhas = RodaEmLote(s, regras);

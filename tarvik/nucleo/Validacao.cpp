@@ -52,7 +52,8 @@ std::vector<FalhaDeCampo> UmAUm(Sessao &sessao, const std::string &m, const Valo
 
 // The model's rules in one query and the filled ones in one batch.
 std::vector<FalhaDeCampo> EmLote(Sessao &sessao, const std::string &m, const ValoresAChecar &valores, Resultado &consulta) {
-    if (sessao.Executa(Comando::RegrasDoModelo, {Trecho{m}}) <= 0) {
+    // Without a model the lookup cannot even be written.
+    if (Apara(m).empty() || sessao.Executa(Comando::RegrasDoModelo, {Trecho{m}}) <= 0) {
         consulta = FalhaDeConsulta(); // as when every lookup fails: nothing was checked
         return {};
     }

@@ -118,6 +118,15 @@ class LotesTeste : public QObject {
         QCOMPARE(Valor(banco, 100060, 14, 1, "P"), ValorAceito(14, 1, 1).toStdString());
         QCOMPARE(Valor(banco, 100060, 25, 2, "P"), std::string("texto1"));
         QCOMPARE(w->btnSalvar->isEnabled(), false);
+
+        // A profile has no tracker model: its save looks for no rule.
+        QCOMPARE(MostraPrimeiroPerfil(*w), QString("-1"));
+        Campo(*w, 14, 1)->setText("45");
+        antes = TBDados::ChamadasEnviadas();
+        QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
+        QVERIFY2(r.mostradas.empty(), r.mostradas.empty() ? "" : qPrintable(r.mostradas[0].texto));
+        QCOMPARE(TBDados::ChamadasEnviadas() - antes, uint64_t(2 + 2)); // no rules to run; the reload is not batched
+        QCOMPARE(Valor(banco, -1, 14, 1, "F"), std::string("45"));
     }
 };
 
