@@ -69,7 +69,7 @@ Resultado BuscaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, s
 Resultado ConsultaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Veiculo> &achado,
                           std::optional<Valores> &valores) {
     valores.reset();
-    if (!sessao.Livre() || !sessao.bd.EmLotes()) return BuscaVeiculo(sessao, sentido, numero, achado);
+    if (!sessao.Livre() || !sessao.EmLotes()) return BuscaVeiculo(sessao, sentido, numero, achado);
     const std::vector<ArgumentoFormato> argumentos{Trecho{sentido.toStdString()}, numero, Ordem(sentido)};
     Lote lote(sessao);
     lote.Acrescenta(Comando::Veiculo, argumentos);

@@ -175,7 +175,7 @@ Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas,
 Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil,
                 bool sobrescrever, Checagem *checagem) {
     if (!s.Livre()) return SemConexao();
-    if (s.bd.EmLotes())
+    if (s.EmLotes())
         if (auto r = GravaEmLote(s, dono, mudancas, lidos, nomePerfil, sobrescrever, checagem)) return *r;
     if (checagem) {
         checagem->falhas = ValidaRegras(s, checagem->modelo, checagem->valores);

@@ -31,6 +31,12 @@ class Sessao {
     // Rolls back; a connection that cannot even roll back is dropped.
     void Desfaz(Comando rollback = Comando::Rollback);
     bool Livre() const { return bd.Livre(); }
+    // Several statements per call: where the driver takes them, on
+    // PostgreSQL. SQL Server's batches differ (statements without a row
+    // count give no result, and a failing statement does not stop the rest
+    // of a batch unless XACT_ABORT is on), and are not tried until they can
+    // be run against a server.
+    bool EmLotes() { return dialeto == Dialeto::Padrao && bd.EmLotes(); }
 
     TBDados &bd;
     const Dialeto dialeto;

@@ -74,7 +74,7 @@ std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, co
                                        Resultado &consulta) {
     consulta = {};
     const std::string m = ParaBanco(modelo);
-    return sessao.bd.EmLotes() ? EmLote(sessao, m, valores, consulta) : UmAUm(sessao, m, valores, consulta);
+    return sessao.EmLotes() ? EmLote(sessao, m, valores, consulta) : UmAUm(sessao, m, valores, consulta);
 }
 
 std::vector<FalhaDeCampo> ValidaTipos(const Catalogo &catalogo, const ValoresAChecar &valores) {
