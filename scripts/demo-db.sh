@@ -16,6 +16,12 @@ if [ "${1:-}" = "--recriar" ]; then
   recriar=1
 fi
 
+# The window and tarvik-cli started together on a first run: one at a time,
+# or both would register "dbCentral". The lock is on this file, which every
+# run shares and which exists before any folder is made.
+exec 9<"$0"
+flock 9
+
 registrado=""
 if fonte=$(odbcinst -q -s -n dbCentral 2>/dev/null); then
   registrado=1

@@ -87,7 +87,7 @@ grep -q "^Database=$banco\$" "$casa/.odbc.ini" || falha "fonte de dados dbCentra
 grep -q "Banco de demonstração criado" "$tmp/erro1" || falha "a criação não foi dita"
 
 echo "-- de novo: o banco fica, com o que foi gravado"
-operador "$casa" tarvik-cli exportar 100000 --saida scania.json >/dev/null
+operador "$casa" tarvik-cli exportar 100000 --saida scania.json >/dev/null 2>&1
 operador "$casa" tarvik-cli gravar 100022 --arquivo scania.json --secoes 16 >/dev/null 2>&1 || falha "gravar"
 operador "$casa" tarvik-cli veiculos >"$tmp/saida2" 2>"$tmp/erro2" || falha "segunda execução: $(cat "$tmp/erro2")"
 [ ! -s "$tmp/erro2" ] || falha "a segunda execução disse: $(cat "$tmp/erro2")"

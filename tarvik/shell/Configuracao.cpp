@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifndef TARVIK_DIR_CONFIG
+#define TARVIK_DIR_CONFIG "/etc/tarvik"
+#endif
+
 namespace {
 
 QString ArquivoUsuario() {

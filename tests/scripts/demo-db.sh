@@ -59,6 +59,14 @@ cp "$raiz/db/sqlite/historico.sql" "$copia/db/sqlite/"
 "$copia/scripts/demo-db.sh" >/dev/null
 [ "$(conta 'select count(*) from tVeiculo')" = 24 ] || falha "banco não criado depois de corrigido"
 
+# Several first runs at once (the window and tarvik-cli started together):
+# one database, one data source.
+rm -f "$banco" "$ODBCINI"
+for _ in 1 2 3 4; do "$raiz/scripts/demo-db.sh" >/dev/null & done
+wait
+[ "$(grep -c '^\[dbCentral\]' "$ODBCINI")" = 1 ] || falha "primeiras execuções simultâneas: $(grep -c '^\[dbCentral\]' "$ODBCINI") fontes de dados"
+[ "$(conta 'select count(*) from tVeiculo')" = 24 ] || falha "primeiras execuções simultâneas: banco"
+
 # The default connection text reaches the demo database through the data source.
 printf '[dbCentral]\nDriver=SQLite3\nDatabase=%s\n' "$banco" >"$ODBCINI"
 resposta=$(echo "select count(*) from tVeiculo" | isql -b -v dbCentral ruruz ruruz)
