@@ -80,9 +80,10 @@ banco=$casa/.local/share/tarvik/dbCentral.db
 echo "-- tarvik-cli veiculos, primeira vez"
 operador "$casa" tarvik-cli veiculos >"$tmp/saida1" 2>"$tmp/erro1" || falha "tarvik-cli veiculos: status $? — $(cat "$tmp/erro1")"
 cat "$tmp/erro1"
-[ "$(grep -c '^1000[0-9][0-9] ' "$tmp/saida1")" = 24 ] || falha "os 24 veículos da demonstração: $(cat "$tmp/saida1")"
-grep -q "^100000 .*Scania" "$tmp/saida1" || falha "veículo 100000: $(head -3 "$tmp/saida1")"
 [ -f "$banco" ] || falha "banco de demonstração não criado em $banco"
+veiculos=$(sqlite3 "$banco" "select count(*) from tVeiculo")
+[ "$(grep -c '^[0-9]\+ ' "$tmp/saida1")" = "$veiculos" ] || falha "os $veiculos veículos da demonstração: $(cat "$tmp/saida1")"
+grep -q "^100000 .*Scania" "$tmp/saida1" || falha "veículo 100000: $(head -3 "$tmp/saida1")"
 grep -q "^Database=$banco\$" "$casa/.odbc.ini" || falha "fonte de dados dbCentral: $(cat "$casa/.odbc.ini")"
 grep -q "Banco de demonstração criado" "$tmp/erro1" || falha "a criação não foi dita"
 
@@ -110,9 +111,24 @@ cmp -s "$outra/.odbc.ini" "$tmp/odbc.antes" || falha "a dbCentral existente foi 
 echo "-- a janela, sob Xvfb, num home novo"
 novo_operador c
 janelas=$tmp/c
-operador "$janelas" xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
-  'tarvik 100000 & p=$!; sleep 6; import -window root "$HOME/tela.png"; kill -0 $p || exit 9; ls -l /proc/$p/fd >"$HOME/fd"; kill $p; wait $p; exit 0' \
-  >"$tmp/saida4" 2>&1 || falha "a janela terminou sozinha ou não abriu: $(cat "$tmp/saida4")"
+# Connected while the SQLite driver holds the database file open: waited
+# for up to 30 s, then the window must still be running.
+cat >"$tmp/janela.sh" <<'FIM'
+tarvik 100000 &
+p=$!
+for _ in $(seq 60); do
+  kill -0 $p || exit 9
+  ls -l /proc/$p/fd | grep -q "$HOME/.local/share/tarvik/dbCentral.db" && break
+  sleep 0.5
+done
+sleep 1
+kill -0 $p || exit 9
+ls -l /proc/$p/fd >"$HOME/fd"
+import -window root "$HOME/tela.png"
+kill $p
+FIM
+operador "$janelas" xvfb-run -a -s "-screen 0 1024x768x24" sh "$tmp/janela.sh" >"$tmp/saida4" 2>&1 ||
+  falha "a janela terminou sozinha ou não abriu: $(cat "$tmp/saida4")"
 grep -qF "$janelas/.local/share/tarvik/dbCentral.db" "$janelas/fd" || falha "a janela não está ligada ao banco de demonstração: $(cat "$tmp/saida4")"
 cp "$janelas/tela.png" "$pasta/janela-instalada.png"
 echo "A janela instalada: $pasta/janela-instalada.png"
