@@ -391,7 +391,8 @@ TEST(BancoDemo, SoParaAFonteDbCentral) {
     };
     for (Caso c : {Caso{"DSN=dbCentral;APP=Quillon", true}, Caso{"dsn = DBCENTRAL ; UID=x", true},
                    Caso{"APP=a;DSN=dbCentral", true}, Caso{"DSN=dbCentral2", false},
-                   Caso{"DSN=producao;Database=dbCentral", false}, Caso{"Driver=SQLite3;Database=/x/dbCentral.db", false},
-                   Caso{"FILEDSN=dbCentral", false}, Caso{"", false}})
+                   Caso{"DSN=producao;Database=dbCentral", false},
+                   Caso{"Driver=SQLite3;Database=/x/dbCentral.db", false}, Caso{"FILEDSN=dbCentral", false},
+                   Caso{"", false}})
         EXPECT_EQ(UsaDbCentral(c.texto), c.usa) << c.texto;
 }
