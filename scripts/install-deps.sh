@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running, testing and packaging need.
 # Installs only what is missing; safe to run again.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth imagemagick fonts-liberation fonts-dejavu-core
   clang libclang-rt-14-dev
   locales
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream librsvg2-bin man-db
 )
 
 missing=()

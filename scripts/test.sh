@@ -2,7 +2,8 @@
 # Builds everything and runs every test: the ordinary build on SQLite and
 # PostgreSQL with the real window (offscreen), the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the connection-thread
-# tests under ThreadSanitizer, and each fuzzer for a bounded time.
+# tests under ThreadSanitizer, and each fuzzer for a bounded time; between
+# the first two, the Debian packages are built, checked, installed and used.
 # Installs missing Debian packages first; starts and always stops its own
 # PostgreSQL server. TARVIK_RAPIDO=1 runs only the ordinary build.
 set -euo pipefail
@@ -42,6 +43,10 @@ if [ "${TARVIK_RAPIDO:-0}" = 1 ]; then
   exit 0
 fi
 testa "${TARVIK_BUILD:-$raiz/build}"
+
+echo "== package"
+./scripts/pacote.sh
+./scripts/verifica-pacote.sh
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 constroi . "$raiz/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTARVIK_ASAN=ON

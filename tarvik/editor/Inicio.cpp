@@ -2,6 +2,7 @@
 
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
+#include "shell/BancoDemo.h"
 #include "shell/Configuracao.h"
 #include "shell/InstanciaUnica.h"
 #include "uTarvik.h"
@@ -49,7 +50,9 @@ int ExecutaTarvik(int argc, char **argv) {
         instancia.EntregaAoPrimeiro({parametros.VeiculoInicial, parametros.AbaInicial});
         return 0;
     }
-    auto *fMain = new TfMain(LeConfiguracao(), parametros.VeiculoInicial, parametros.AbaInicial);
+    const Configuracao configuracao = LeConfiguracao();
+    PreparaBancoDemo(configuracao.TextoConexao);
+    auto *fMain = new TfMain(configuracao, parametros.VeiculoInicial, parametros.AbaInicial);
     QObject::connect(&instancia, &InstanciaUnica::Recebido, fMain, &TfMain::RecebeEntrega);
     plataforma::CentraNaTela(fMain);
     fMain->show();

@@ -7,16 +7,22 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifndef TARVIK_DIR_CONFIG
+#define TARVIK_DIR_CONFIG "/etc/tarvik"
+#endif
+
 namespace {
 
 QString ArquivoUsuario() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Tarvik/Tarvik.ini";
 }
 
-// The defaults file ships next to the program (or in its share folder).
+// The defaults file lies next to the program in the build tree; installed, it
+// is a configuration file of the system (/etc/tarvik), where an administrator
+// points every operator at the production database.
 QString ArquivoPadrao() {
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString &c : {dir + "/Tarvik.padrao.ini", dir + "/../share/tarvik/Tarvik.padrao.ini"})
+    for (const QString &c : {QCoreApplication::applicationDirPath() + "/Tarvik.padrao.ini",
+                             QString(TARVIK_DIR_CONFIG "/Tarvik.padrao.ini")})
         if (QFileInfo::exists(c)) return c;
     return {};
 }

@@ -7,6 +7,7 @@
 #include "editor/IpParaInteiro.h"
 #include "plataforma/Erros.h"
 #include "profiles/NovoNumeroPerfil.h"
+#include "shell/BancoDemo.h"
 #include "shell/Configuracao.h"
 #include "shell/Cp1252.h"
 #include "shell/InstanciaUnica.h"
@@ -380,4 +381,18 @@ TEST(LeituraIni, ConfiguracaoDoUsuarioInteira) {
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(c.TextoConexao.toStdString(), "DSN=prod;Database=test,x");
     EXPECT_EQ(c.Dialeto.toStdString(), "tsql");
+}
+
+// The first run makes the demo database only for a connection through "dbCentral".
+TEST(BancoDemo, SoParaAFonteDbCentral) {
+    struct Caso {
+        const char *texto;
+        bool usa;
+    };
+    for (Caso c : {Caso{"DSN=dbCentral;APP=Quillon", true}, Caso{"dsn = DBCENTRAL ; UID=x", true},
+                   Caso{"APP=a;DSN=dbCentral", true}, Caso{"DSN=dbCentral2", false},
+                   Caso{"DSN=producao;Database=dbCentral", false},
+                   Caso{"Driver=SQLite3;Database=/x/dbCentral.db", false}, Caso{"FILEDSN=dbCentral", false},
+                   Caso{"", false}})
+        EXPECT_EQ(UsaDbCentral(c.texto), c.usa) << c.texto;
 }

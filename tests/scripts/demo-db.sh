@@ -24,10 +24,48 @@ conta "insert into tPadrao (IdPadrao, Nome) values (-9, 'gravado')"
 "$raiz/scripts/demo-db.sh" --recriar >/dev/null
 [ "$(conta 'select count(*) from tPadrao where IdPadrao = -9')" = 0 ] || falha "--recriar não recriou"
 
-printf '[dbCentral]\nDriver=PostgreSQL ANSI\nServername=producao\n' >"$ODBCINI"
+# The demo's own data source whose file was deleted: made again.
+rm "$banco"
 "$raiz/scripts/demo-db.sh" >/dev/null
-grep -q "Servername=producao" "$ODBCINI" || falha "um dbCentral existente foi alterado"
-[ "$(grep -c '^\[dbCentral\]' "$ODBCINI")" = 1 ] || falha "um dbCentral existente ganhou outro"
+[ "$(conta 'select count(*) from tVeiculo')" = 24 ] || falha "banco apagado não foi recriado"
+[ "$(grep -c '^\[dbCentral\]' "$ODBCINI")" = 1 ] || falha "fonte de dados registrada duas vezes"
+
+# Another database's "dbCentral", with or without a demo database made before.
+for antes in com sem; do
+  [ $antes = com ] || rm -f "$banco"
+  printf '[dbCentral]\nDriver=PostgreSQL ANSI\nServername=producao\n' >"$ODBCINI"
+  "$raiz/scripts/demo-db.sh" >/dev/null
+  grep -q "Servername=producao" "$ODBCINI" || falha "um dbCentral existente foi alterado ($antes banco)"
+  [ "$(grep -c '^\[dbCentral\]' "$ODBCINI")" = 1 ] || falha "um dbCentral existente ganhou outro ($antes banco)"
+done
+[ ! -e "$banco" ] || falha "banco de demonstração criado para um dbCentral que não o usa"
+[ -z "$(ls -A "$XDG_DATA_HOME/tarvik")" ] || falha "sobras na pasta de dados: $(ls "$XDG_DATA_HOME/tarvik")"
+"$raiz/scripts/demo-db.sh" --recriar >/dev/null
+[ -f "$banco" ] || falha "--recriar não criou o banco"
+grep -q "Servername=producao" "$ODBCINI" || falha "--recriar alterou um dbCentral existente"
+
+# A copy laid out as installed (scripts/ beside db/), whose SQL breaks
+# half-way: no database is left behind, and once mended the next run makes it.
+copia=$casa/copia
+mkdir -p "$copia/scripts"
+cp -r "$raiz/db" "$copia/db"
+cp "$raiz/scripts/demo-db.sh" "$copia/scripts/"
+rm -f "$banco" "$ODBCINI"
+echo "insert into tabela_que_nao_existe values (1);" >>"$copia/db/sqlite/historico.sql"
+if "$copia/scripts/demo-db.sh" >/dev/null 2>&1; then falha "SQL com erro não falhou"; fi
+[ -z "$(ls -A "$XDG_DATA_HOME/tarvik")" ] || falha "sobras de uma criação que falhou: $(ls "$XDG_DATA_HOME/tarvik")"
+! grep -qs "^\[dbCentral\]" "$ODBCINI" || falha "fonte de dados registrada para um banco que não foi criado"
+cp "$raiz/db/sqlite/historico.sql" "$copia/db/sqlite/"
+"$copia/scripts/demo-db.sh" >/dev/null
+[ "$(conta 'select count(*) from tVeiculo')" = 24 ] || falha "banco não criado depois de corrigido"
+
+# Several first runs at once (the window and tarvik-cli started together):
+# one database, one data source.
+rm -f "$banco" "$ODBCINI"
+for _ in 1 2 3 4; do "$raiz/scripts/demo-db.sh" >/dev/null & done
+wait
+[ "$(grep -c '^\[dbCentral\]' "$ODBCINI")" = 1 ] || falha "primeiras execuções simultâneas: $(grep -c '^\[dbCentral\]' "$ODBCINI") fontes de dados"
+[ "$(conta 'select count(*) from tVeiculo')" = 24 ] || falha "primeiras execuções simultâneas: banco"
 
 # The default connection text reaches the demo database through the data source.
 printf '[dbCentral]\nDriver=SQLite3\nDatabase=%s\n' "$banco" >"$ODBCINI"
