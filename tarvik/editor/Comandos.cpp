@@ -26,7 +26,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 34> Textos = {{
+constexpr std::array<Texto, 35> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -104,6 +104,12 @@ constexpr std::array<Texto, 34> Textos = {{
      "select count(*) from information_schema.tables where lower(table_name) = 'tconfhistorico'"},
     {Comando::TabelaHistoricoSqlite, "select count(*) from sqlite_master where lower(name) = 'tconfhistorico'",
      "select count(*) from sqlite_master where lower(name) = 'tconfhistorico'"},
+    // What a fleet change wrote, to undo it; the id comes as data.
+    {Comando::HistoricoDoLote,
+     "select IdVeiculo, Secao, Token, ValorAnterior, ValorNovo from tConfHistorico where IdLote = %s and Status = 'P' "
+     "order by IdHistorico",
+     "select IdVeiculo, Secao, Token, ValorAnterior, ValorNovo from tConfHistorico where IdLote = %s and Status = 'P' "
+     "order by IdHistorico"},
 }};
 
 #undef VALORES

@@ -43,6 +43,7 @@ enum class Comando {
     TravaDono,
     TabelaHistoricoPg,
     TabelaHistoricoSqlite,
+    HistoricoDoLote,
 };
 
 // The template of a statement in a dialect.
