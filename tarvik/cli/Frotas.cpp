@@ -244,7 +244,9 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
     t.Aviso(nucleo::Resumo(plano));
     if (simular) t.Aviso(QString::fromUtf8("Simulação: nada foi gravado.\n"));
     else if (!aplicado) t.Aviso(QString::fromUtf8("Há veículos recusados: nada foi gravado (tudo ou nada).\n"));
-    if (!lote.isEmpty())
+    const bool gravou = std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
+                                    [](const auto &v) { return v.desfecho == nucleo::Desfecho::Gravado; });
+    if (gravou)
         t.Aviso(QString::fromUtf8("Lote %1 (tarvik-cli aplicar --desfazer %1 o desfaz).\n").arg(lote));
     if (aplicado && !aplicado->Ok()) {
         t.Aviso(aplicado->mensagem + "\n");
