@@ -6,10 +6,11 @@ cd "$raiz"
 ./scripts/install-deps.sh
 build=${TARVIK_BUILD:-$raiz/build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_leitura_dbvia bench_consulta_gravacao
+cmake --build "$build" -j"$(nproc)" --target bench_leitura_dbvia bench_consulta_gravacao bench_frota
 pgdir=$(mktemp -d /tmp/tarvik-pg.XXXXXX)
 trap '"$raiz/scripts/pg.sh" stop "$pgdir"' EXIT
 eval "$(./scripts/pg.sh start "$pgdir")"
 ./scripts/pg-modelos.sh
 "$build/bench/bench_leitura_dbvia"
 "$build/bench/bench_consulta_gravacao"
+"$build/bench/bench_frota"
