@@ -17,13 +17,16 @@ namespace {
 
 // A value of each field that every model's rules accept, other than the fleet's.
 QString ValorPara(int32_t secao, int32_t token) {
-    if (secao == 25 && (token == 4 || token == 6 || token == 8 || token == 10)) return QString("10.1.2.%1").arg(token);
+    if (secao == 25 && (token == 4 || token == 6 || token == 8 || token == 10))
+        return QString("10.1.2.%1").arg(token);
     if (secao == 25 && (token == 2 || token == 3)) return QString("apn%1.exemplo").arg(token);
     if (secao == 16 && token == 1) return "45";
     return QString::number(token % 2 + 1);
 }
 
-double Segundos(Relogio::time_point desde) { return std::chrono::duration<double>(Relogio::now() - desde).count(); }
+double Segundos(Relogio::time_point desde) {
+    return std::chrono::duration<double>(Relogio::now() - desde).count();
+}
 
 void Mede(const char *nome, Sgbd sgbd, int quantos, bool aplica) {
     const Banco banco = NovoBanco(Conteudo::Demo, sgbd);
@@ -35,7 +38,8 @@ void Mede(const char *nome, Sgbd sgbd, int quantos, bool aplica) {
     }
     nucleo::Sessao &s = ligacao.Sessao();
     nucleo::Pedido pedido;
-    for (size_t i = 0; i < s.catalogo.size(); ++i) pedido.campos[i] = ValorPara(s.catalogo[i].secao, s.catalogo[i].token);
+    for (size_t i = 0; i < s.catalogo.size(); ++i)
+        pedido.campos[i] = ValorPara(s.catalogo[i].secao, s.catalogo[i].token);
     pedido.escreveFixos = true;
     nucleo::Selecao selecao;
     selecao.de = 1000000;
@@ -44,15 +48,18 @@ void Mede(const char *nome, Sgbd sgbd, int quantos, bool aplica) {
     auto t0 = Relogio::now();
     nucleo::Escolha escolha;
     nucleo::Plano plano;
-    if (!nucleo::EscolheVeiculos(s, selecao, escolha).Ok() || !nucleo::Planeja(s, escolha, pedido, plano).Ok()) {
+    if (!nucleo::EscolheVeiculos(s, selecao, escolha).Ok() ||
+        !nucleo::Planeja(s, escolha, pedido, plano).Ok()) {
         printf("%s: a simulação falhou\n", nome);
         return;
     }
     const double simulacao = Segundos(t0);
     const uint64_t cs = TBDados::ComandosEnviados() - c0;
     size_t mudam = 0;
-    for (const auto &v : plano.veiculos) mudam += v.desfecho == nucleo::Desfecho::Mudaria;
-    printf("%-10s %6d veículos (%zu mudariam, %zu campos): simulação %6.2f s, %.2f comandos/veículo, %zu checagens de regra\n",
+    for (const auto &v : plano.veiculos)
+        mudam += v.desfecho == nucleo::Desfecho::Mudaria;
+    printf("%-10s %6d veículos (%zu mudariam, %zu campos): simulação %6.2f s, %.2f comandos/veículo, %zu "
+           "checagens de regra\n",
            nome, quantos, mudam, s.catalogo.size(), simulacao, double(cs) / quantos, plano.checagensDeRegra);
     if (!aplica) return;
     c0 = TBDados::ComandosEnviados();
@@ -62,9 +69,11 @@ void Mede(const char *nome, Sgbd sgbd, int quantos, bool aplica) {
     const double aplicacao = Segundos(t0);
     const uint64_t ca = TBDados::ComandosEnviados() - c0;
     size_t gravados = 0;
-    for (const auto &v : plano.veiculos) gravados += v.desfecho == nucleo::Desfecho::Gravado;
-    printf("%-10s %6d veículos: aplicação %6.2f s (%zu gravados%s), %.1f comandos por veículo gravado\n", nome, quantos,
-           aplicacao, gravados, r.Ok() ? "" : ", com falha", gravados ? double(ca) / gravados : 0.0);
+    for (const auto &v : plano.veiculos)
+        gravados += v.desfecho == nucleo::Desfecho::Gravado;
+    printf("%-10s %6d veículos: aplicação %6.2f s (%zu gravados%s), %.1f comandos por veículo gravado\n",
+           nome, quantos, aplicacao, gravados, r.Ok() ? "" : ", com falha",
+           gravados ? double(ca) / gravados : 0.0);
     fflush(stdout);
 }
 

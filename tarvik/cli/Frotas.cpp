@@ -31,8 +31,9 @@ std::vector<std::pair<int32_t, int32_t>> Numeros(const QCommandLineParser &p) {
         const auto primeiro = TextoParaInteiro(traco < 0 ? t : t.left(traco));
         const auto ultimo = traco < 0 ? primeiro : TextoParaInteiro(t.mid(traco + 1));
         if (!primeiro || !ultimo || *ultimo < *primeiro)
-            Recusa(Invalido, QString::fromUtf8("--veiculos: \"%1\" não é um número nem uma faixa N-M").arg(t) +
-                                 Exemplo("veiculos", "100000,100010-100020"));
+            Recusa(Invalido,
+                   QString::fromUtf8("--veiculos: \"%1\" não é um número nem uma faixa N-M").arg(t) +
+                       Exemplo("veiculos", "100000,100010-100020"));
         numeros.push_back({*primeiro, *ultimo});
     }
     return numeros;
@@ -43,8 +44,9 @@ QVersionNumber Firmware(const QCommandLineParser &p, const char *opcao) {
     qsizetype resto = 0;
     const QVersionNumber v = QVersionNumber::fromString(p.value(opcao).trimmed(), &resto);
     if (v.isNull() || resto != p.value(opcao).trimmed().size())
-        Recusa(Invalido, QString::fromUtf8("--%1: \"%2\" não é uma versão de firmware").arg(opcao, p.value(opcao)) +
-                             Exemplo(opcao, "2.10"));
+        Recusa(Invalido,
+               QString::fromUtf8("--%1: \"%2\" não é uma versão de firmware").arg(opcao, p.value(opcao)) +
+                   Exemplo(opcao, "2.10"));
     return v;
 }
 
@@ -68,7 +70,8 @@ std::optional<std::set<size_t>> Escolhidos(const QCommandLineParser &p, const nu
         for (const QString &texto : p.value("secoes").split(',')) {
             const std::optional<int32_t> secao = TextoParaInteiro(texto.trimmed());
             if (!secao)
-                Recusa(Invalido, QString::fromUtf8("--secoes: \"%1\" não é uma seção").arg(texto) + Exemplo("secoes", "14,15"));
+                Recusa(Invalido, QString::fromUtf8("--secoes: \"%1\" não é uma seção").arg(texto) +
+                                     Exemplo("secoes", "14,15"));
             ExigeSecao(*secao);
             for (size_t i = 0; i < catalogo.size(); ++i)
                 if (catalogo[i].secao == *secao) posicoes.insert(i);
@@ -82,7 +85,9 @@ std::optional<std::set<size_t>> Escolhidos(const QCommandLineParser &p, const nu
                                      Exemplo("campos", "14.1,25.2"));
             const auto posicao = nucleo::PosicaoDe(catalogo, *secao, *token);
             if (!posicao)
-                Recusa(Invalido, QString::fromUtf8("--campos: o campo %1.%2 não existe no catálogo.").arg(*secao).arg(*token));
+                Recusa(Invalido, QString::fromUtf8("--campos: o campo %1.%2 não existe no catálogo.")
+                                     .arg(*secao)
+                                     .arg(*token));
             posicoes.insert(*posicao);
         }
     return posicoes;
@@ -106,7 +111,8 @@ nucleo::Pedido DoArquivo(const QString &caminho, const std::optional<std::set<si
     pedido.campos = CamposDoArquivo(arquivo, catalogo);
     if (escolhidos) std::erase_if(pedido.campos, [&](const auto &c) { return !escolhidos->count(c.first); });
     if (pedido.campos.empty())
-        Recusa(Invalido, QString::fromUtf8("O arquivo %1 não tem nenhum dos campos escolhidos.").arg(caminho));
+        Recusa(Invalido,
+               QString::fromUtf8("O arquivo %1 não tem nenhum dos campos escolhidos.").arg(caminho));
     return pedido;
 }
 
@@ -115,8 +121,9 @@ QString Fonte(const QCommandLineParser &p) {
     for (const char *o : {"perfil", "arquivo", "de-veiculo", "desfazer"})
         if (p.isSet(o)) dadas << o;
     if (dadas.size() != 1)
-        Recusa(Invalido, QString::fromUtf8("Diga o que aplicar, uma só vez: --perfil N, --arquivo ARQUIVO, --de-veiculo N "
-                                           "ou --desfazer LOTE.\nUse: tarvik-cli aplicar --help"));
+        Recusa(Invalido, QString::fromUtf8(
+                             "Diga o que aplicar, uma só vez: --perfil N, --arquivo ARQUIVO, --de-veiculo N "
+                             "ou --desfazer LOTE.\nUse: tarvik-cli aplicar --help"));
     return dadas.first();
 }
 
@@ -130,7 +137,8 @@ std::optional<Relatorio> LeRelatorio(const QCommandLineParser &p) {
     const QString caminho = p.value("relatorio");
     const QString sufixo = QFileInfo(caminho).suffix().toLower();
     if (sufixo != "csv" && sufixo != "json")
-        Recusa(Invalido, QString::fromUtf8("--relatorio: o arquivo deve terminar em .csv ou .json: %1").arg(caminho));
+        Recusa(Invalido,
+               QString::fromUtf8("--relatorio: o arquivo deve terminar em .csv ou .json: %1").arg(caminho));
     return Relatorio{caminho, sufixo == "csv" ? Formato::Csv : Formato::Json};
 }
 
@@ -144,11 +152,18 @@ Tabela TabelaDoPlano(const nucleo::Catalogo &catalogo, const nucleo::Plano &plan
               {"detalhe", "Detalhe"}},
              {}};
     for (const nucleo::PlanoDoVeiculo &v : plano.veiculos)
-        t.linhas.push_back({QString::number(v.veiculo.numero), v.veiculo.nome, QString::number(v.veiculo.modelo),
-                            v.veiculo.versao, nucleo::NomeDoDesfecho(v.desfecho), QString::number(v.campos.size()),
+        t.linhas.push_back({QString::number(v.veiculo.numero), v.veiculo.nome,
+                            QString::number(v.veiculo.modelo), v.veiculo.versao,
+                            nucleo::NomeDoDesfecho(v.desfecho), QString::number(v.campos.size()),
                             nucleo::Detalhe(catalogo, v)});
     for (int32_t n : plano.inexistentes)
-        t.linhas.push_back({QString::number(n), {}, {}, {}, "inexistente", "0", QString::fromUtf8("não há veículo com este número")});
+        t.linhas.push_back({QString::number(n),
+                            {},
+                            {},
+                            {},
+                            "inexistente",
+                            "0",
+                            QString::fromUtf8("não há veículo com este número")});
     return t;
 }
 
@@ -159,14 +174,15 @@ void EscreveRelatorio(const Relatorio &r, const Tabela &tabela, const QString &l
         Imprime(s, tabela, Formato::Csv);
     } else {
         s << "{\n  \"lote\": " << (lote.isEmpty() ? QString("null") : Json(lote))
-          << ",\n  \"simulacao\": " << (simulacao ? "true" : "false") << ",\n  \"veiculos\": " << TabelaJson(tabela, "  ")
-          << "\n}\n";
+          << ",\n  \"simulacao\": " << (simulacao ? "true" : "false")
+          << ",\n  \"veiculos\": " << TabelaJson(tabela, "  ") << "\n}\n";
     }
     s.flush();
     const QByteArray bytes = texto.toUtf8();
     QSaveFile arquivo(r.caminho);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-        Recusa(Invalido, QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).").arg(r.caminho, arquivo.errorString()));
+        Recusa(Invalido, QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).")
+                             .arg(r.caminho, arquivo.errorString()));
 }
 
 // One line rewritten in place, on a terminal only.
@@ -185,10 +201,13 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
     const nucleo::Selecao selecao = LeSelecao(p);
     const bool todos = p.isSet("todos");
     if (fonte == "desfazer" && (!selecao.Vazia() || todos || p.isSet("secoes") || p.isSet("campos")))
-        Recusa(Invalido, QString::fromUtf8("--desfazer volta os veículos do lote: não aceita seleção, --secoes nem --campos."));
+        Recusa(Invalido,
+               QString::fromUtf8(
+                   "--desfazer volta os veículos do lote: não aceita seleção, --secoes nem --campos."));
     if (fonte != "desfazer" && selecao.Vazia() && !todos)
-        Recusa(Invalido, QString::fromUtf8("Diga a que veículos aplicar: --veiculos, --modelo, --nome, --de/--ate, "
-                                           "--firmware-min/--firmware-abaixo, ou --todos."));
+        Recusa(Invalido,
+               QString::fromUtf8("Diga a que veículos aplicar: --veiculos, --modelo, --nome, --de/--ate, "
+                                 "--firmware-min/--firmware-abaixo, ou --todos."));
     const std::optional<Relatorio> relatorio = LeRelatorio(p);
     const bool simular = p.isSet("simular");
     nucleo::OpcoesDeAplicacao opcoes;
@@ -218,7 +237,8 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
             const int32_t numero = *Inteiro(p, "de-veiculo");
             std::vector<nucleo::Veiculo> lista;
             Exige(nucleo::ListaVeiculos(sessao, lista));
-            if (std::none_of(lista.begin(), lista.end(), [&](const nucleo::Veiculo &v) { return v.numero == numero; }))
+            if (std::none_of(lista.begin(), lista.end(),
+                             [&](const nucleo::Veiculo &v) { return v.numero == numero; }))
                 Recusa(Invalido, QString::fromUtf8("Veículo %1 não encontrado.").arg(numero));
             nucleo::Valores valores;
             Exige(nucleo::CarregaValores(sessao, {'P', numero}, valores));
@@ -227,14 +247,18 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
         Exige(nucleo::EscolheVeiculos(sessao, selecao, escolha));
     }
     pedido.sobrescrever = opcoes.sobrescrever;
-    for (int32_t n : escolha.inexistentes) t.Aviso(QString::fromUtf8("Veículo %1 não existe.\n").arg(n));
-    if (escolha.veiculos.empty()) Recusa(Invalido, QString::fromUtf8("Nenhum veículo selecionado; nada foi alterado."));
-    t.Aviso(QString::fromUtf8("%1 selecionados.\n").arg(Quantos(escolha.veiculos.size(), "veículo", "veículos")));
+    for (int32_t n : escolha.inexistentes)
+        t.Aviso(QString::fromUtf8("Veículo %1 não existe.\n").arg(n));
+    if (escolha.veiculos.empty())
+        Recusa(Invalido, QString::fromUtf8("Nenhum veículo selecionado; nada foi alterado."));
+    t.Aviso(
+        QString::fromUtf8("%1 selecionados.\n").arg(Quantos(escolha.veiculos.size(), "veículo", "veículos")));
 
     nucleo::Plano plano;
     Exige(nucleo::Planeja(sessao, escolha, pedido, plano, Linha(t, QString::fromUtf8("Simulação"))));
-    const size_t recusados = std::count_if(plano.veiculos.begin(), plano.veiculos.end(),
-                                           [](const auto &v) { return v.desfecho == nucleo::Desfecho::Recusado; });
+    const size_t recusados = std::count_if(plano.veiculos.begin(), plano.veiculos.end(), [](const auto &v) {
+        return v.desfecho == nucleo::Desfecho::Recusado;
+    });
     QString lote;
     std::optional<nucleo::Resultado> aplicado;
     if (!simular && !(opcoes.tudoOuNada && recusados > 0))
@@ -242,8 +266,10 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
     Imprime(t.saida, TabelaDoPlano(catalogo, plano), Formato::Texto);
     if (relatorio) EscreveRelatorio(*relatorio, TabelaDoPlano(catalogo, plano), lote, !aplicado);
     t.Aviso(nucleo::Resumo(plano));
-    if (simular) t.Aviso(QString::fromUtf8("Simulação: nada foi gravado.\n"));
-    else if (!aplicado) t.Aviso(QString::fromUtf8("Há veículos recusados: nada foi gravado (tudo ou nada).\n"));
+    if (simular)
+        t.Aviso(QString::fromUtf8("Simulação: nada foi gravado.\n"));
+    else if (!aplicado)
+        t.Aviso(QString::fromUtf8("Há veículos recusados: nada foi gravado (tudo ou nada).\n"));
     const bool gravou = std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
                                     [](const auto &v) { return v.desfecho == nucleo::Desfecho::Gravado; });
     if (gravou)
@@ -281,9 +307,13 @@ std::vector<Subcomando> Frotas() {
              "Status 1 quando algum veículo foi recusado, não gravado ou não existe."),
          0,
          0,
-         {{"veiculos", QString::fromUtf8("Números e faixas, separados por vírgula (ex.: 100000,100010-100020)."), "LISTA"},
+         {{"veiculos",
+           QString::fromUtf8("Números e faixas, separados por vírgula (ex.: 100000,100010-100020)."),
+           "LISTA"},
           {"modelo", QString::fromUtf8("Só os veículos deste rastreador (1410 conta como 1310)."), "M"},
-          {"nome", QString::fromUtf8("Só os nomes que contêm PADRÃO (sem distinguir maiúsculas;\n* e ? como curingas)."),
+          {"nome",
+           QString::fromUtf8(
+               "Só os nomes que contêm PADRÃO (sem distinguir maiúsculas;\n* e ? como curingas)."),
            QString::fromUtf8("PADRÃO")},
           {"de", QString::fromUtf8("Só os números a partir de N."), "N"},
           {"ate", QString::fromUtf8("Só os números até N."), "N"},
@@ -291,15 +321,21 @@ std::vector<Subcomando> Frotas() {
           {"firmware-abaixo", QString::fromUtf8("Só as versões de firmware abaixo de V."), "V"},
           {"todos", QString::fromUtf8("Todos os veículos (sem outro critério).")},
           {"perfil", QString::fromUtf8("Aplica o perfil N."), "N"},
-          {"arquivo", QString::fromUtf8("Aplica os campos do arquivo de configuração (- lê a entrada padrão)."), "ARQUIVO"},
+          {"arquivo",
+           QString::fromUtf8("Aplica os campos do arquivo de configuração (- lê a entrada padrão)."),
+           "ARQUIVO"},
           {"de-veiculo", QString::fromUtf8("Aplica os valores do veículo N."), "N"},
-          {"desfazer", QString::fromUtf8("Põe de volta o que o lote LOTE mudou (como um novo lote)."), "LOTE"},
+          {"desfazer", QString::fromUtf8("Põe de volta o que o lote LOTE mudou (como um novo lote)."),
+           "LOTE"},
           {"secoes", QString::fromUtf8("Só os campos destas seções (ex.: 14,15)."), "LISTA"},
           {"campos", QString::fromUtf8("Só estes campos, como seção.token (ex.: 14.1,25.2)."), "LISTA"},
           {"simular", QString::fromUtf8("Só a simulação: nada é gravado.")},
-          {"sobrescrever", QString::fromUtf8("Grava também os veículos que outro operador gravou depois da simulação.")},
-          {"tudo-ou-nada", QString::fromUtf8("Uma só transação para todos: qualquer falha ou recusa não grava nada.")},
-          {"relatorio", QString::fromUtf8("Escreve uma linha por veículo em ARQUIVO (.csv ou .json)."), "ARQUIVO"}},
+          {"sobrescrever",
+           QString::fromUtf8("Grava também os veículos que outro operador gravou depois da simulação.")},
+          {"tudo-ou-nada",
+           QString::fromUtf8("Uma só transação para todos: qualquer falha ou recusa não grava nada.")},
+          {"relatorio", QString::fromUtf8("Escreve uma linha por veículo em ARQUIVO (.csv ou .json)."),
+           "ARQUIVO"}},
          Aplicar},
     };
 }

@@ -97,8 +97,8 @@ TfFrota::TfFrota(QWidget *pai, const Configuracao &cfg) : TDialogo(pai), configu
     lResumo = Cria<QLabel>(this, "lResumo", {360, 94, 492, 21});
 
     modelo = new QStandardItemModel(0, 6, this);
-    modelo->setHorizontalHeaderLabels({QString::fromUtf8("Número"), "Nome", "Rastreador", QString::fromUtf8("Versão"),
-                                       "Resultado", "Detalhe"});
+    modelo->setHorizontalHeaderLabels({QString::fromUtf8("Número"), "Nome", "Rastreador",
+                                       QString::fromUtf8("Versão"), "Resultado", "Detalhe"});
     filtro = new QSortFilterProxyModel(this);
     filtro->setSourceModel(modelo);
     filtro->setFilterKeyColumn(-1);
@@ -122,7 +122,8 @@ TfFrota::TfFrota(QWidget *pai, const Configuracao &cfg) : TDialogo(pai), configu
     progresso->setValue(0);
     btnAplicar = CriaBotao(this, "btnAplicar", {8, 526, 150, 25}, "&Aplicar");
     btnCancelar = CriaBotao(this, "btnCancelar", {166, 526, 150, 25}, "&Cancelar");
-    btnRelatorio = CriaBotao(this, "btnRelatorio", {540, 526, 150, 25}, QString::fromUtf8("Salvar &relatório..."));
+    btnRelatorio =
+        CriaBotao(this, "btnRelatorio", {540, 526, 150, 25}, QString::fromUtf8("Salvar &relatório..."));
     btnFechar = CriaBotao(this, "btnFechar", {702, 526, 150, 25}, "&Fechar");
 
     connect(btnSimular, &QPushButton::clicked, this, [this] { Simular(); });
@@ -166,28 +167,37 @@ void TfFrota::closeEvent(QCloseEvent *evento) {
 
 void TfFrota::Simular() {
     auto aviso = [this](const QString &texto) {
-        plataforma::MostraMensagem(this, {texto, Titulo, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+        plataforma::MostraMensagem(this,
+                                   {texto, Titulo, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
     };
     nucleo::Selecao selecao;
     const auto numeros = Numeros(eVeiculos->text());
-    if (!numeros) return aviso(QString::fromUtf8("Veículos: use números e faixas separados por vírgula (ex.: 100000,100010-100020)."));
+    if (!numeros)
+        return aviso(QString::fromUtf8(
+            "Veículos: use números e faixas separados por vírgula (ex.: 100000,100010-100020)."));
     selecao.numeros = *numeros;
     auto inteiro = [&](QLineEdit *e, std::optional<int32_t> &destino, const char *nome) {
         if (e->text().trimmed().isEmpty()) return true;
         destino = TextoParaInteiro(e->text().trimmed());
-        if (!destino) aviso(QString::fromUtf8("%1: \"%2\" não é um número.").arg(QString::fromUtf8(nome), e->text()));
+        if (!destino)
+            aviso(QString::fromUtf8("%1: \"%2\" não é um número.").arg(QString::fromUtf8(nome), e->text()));
         return destino.has_value();
     };
     if (!inteiro(eModelo, selecao.modelo, "Rastreador") || !inteiro(eDe, selecao.de, "De") ||
         !inteiro(eAte, selecao.ate, "Até"))
         return;
     selecao.nome = eNome->text().trimmed();
-    for (auto [e, destino] : {std::pair{eFirmwareMin, &selecao.firmwareMinimo}, {eFirmwareAbaixo, &selecao.firmwareAbaixo}}) {
+    for (auto [e, destino] :
+         {std::pair{eFirmwareMin, &selecao.firmwareMinimo}, {eFirmwareAbaixo, &selecao.firmwareAbaixo}}) {
         if (e->text().trimmed().isEmpty()) continue;
         *destino = QVersionNumber::fromString(e->text().trimmed());
-        if (destino->isNull()) return aviso(QString::fromUtf8("\"%1\" não é uma versão de firmware (ex.: 2.10).").arg(e->text()));
+        if (destino->isNull())
+            return aviso(
+                QString::fromUtf8("\"%1\" não é uma versão de firmware (ex.: 2.10).").arg(e->text()));
     }
-    if (selecao.Vazia()) return aviso(QString::fromUtf8("Diga a que veículos aplicar: números, rastreador, nome, faixa ou firmware."));
+    if (selecao.Vazia())
+        return aviso(
+            QString::fromUtf8("Diga a que veículos aplicar: números, rastreador, nome, faixa ou firmware."));
     const std::optional<int32_t> fonte = TextoParaInteiro(eFonte->text().trimmed());
     if (!fonte) return aviso(QString::fromUtf8("Diga o número do perfil ou do veículo a aplicar."));
     const bool perfil = cbFonte->currentIndex() == 0;
@@ -196,9 +206,10 @@ void TfFrota::Simular() {
         secoes.emplace();
         for (const QString &t : eSecoes->text().split(',')) {
             const auto s = TextoParaInteiro(t.trimmed());
-            if (!s || std::find(uConfig::CodigosSecao.begin(), uConfig::CodigosSecao.end(), QString::number(*s)) ==
-                          uConfig::CodigosSecao.end())
-                return aviso(QString::fromUtf8("Seção \"%1\" desconhecida (use 14, 15, 16, 17, 18 ou 25).").arg(t.trimmed()));
+            if (!s || std::find(uConfig::CodigosSecao.begin(), uConfig::CodigosSecao.end(),
+                                QString::number(*s)) == uConfig::CodigosSecao.end())
+                return aviso(QString::fromUtf8("Seção \"%1\" desconhecida (use 14, 15, 16, 17, 18 ou 25).")
+                                 .arg(t.trimmed()));
             secoes->insert(*s);
         }
     }
@@ -208,12 +219,15 @@ void TfFrota::Simular() {
         if (perfil) {
             std::optional<nucleo::Perfil> achado;
             if (auto r = nucleo::BuscaPerfil(s, "=", fonte, achado); !r.Ok()) return r;
-            if (!achado) return nucleo::Falhou(nucleo::Falha::NaoEncontrado, QString::fromUtf8("Perfil %1 não encontrado.").arg(fonte));
+            if (!achado)
+                return nucleo::Falhou(nucleo::Falha::NaoEncontrado,
+                                      QString::fromUtf8("Perfil %1 não encontrado.").arg(fonte));
         } else {
             std::vector<nucleo::Veiculo> todos;
             if (auto r = nucleo::ListaVeiculos(s, todos); !r.Ok()) return r;
             if (std::none_of(todos.begin(), todos.end(), [&](const auto &v) { return v.numero == fonte; }))
-                return nucleo::Falhou(nucleo::Falha::NaoEncontrado, QString::fromUtf8("Veículo %1 não encontrado.").arg(fonte));
+                return nucleo::Falhou(nucleo::Falha::NaoEncontrado,
+                                      QString::fromUtf8("Veículo %1 não encontrado.").arg(fonte));
         }
         if (auto r = nucleo::CarregaValores(s, {perfil ? 'F' : 'P', fonte}, valores); !r.Ok()) return r;
         nucleo::Pedido pedido;
@@ -223,20 +237,25 @@ void TfFrota::Simular() {
         nucleo::Escolha escolha;
         if (auto r = nucleo::EscolheVeiculos(s, selecao, escolha); !r.Ok()) return r;
         if (escolha.veiculos.empty())
-            return nucleo::Falhou(nucleo::Falha::NaoEncontrado, QString::fromUtf8("Nenhum veículo selecionado."));
-        return nucleo::Planeja(s, escolha, pedido, plano, [this](size_t f, size_t t) { Progride(f, t); }, &cancelar);
+            return nucleo::Falhou(nucleo::Falha::NaoEncontrado,
+                                  QString::fromUtf8("Nenhum veículo selecionado."));
+        return nucleo::Planeja(
+            s, escolha, pedido, plano, [this](size_t f, size_t t) { Progride(f, t); }, &cancelar);
     });
 }
 
 void TfFrota::Aplicar() {
     const QString pergunta =
-        QString::fromUtf8("Gravar nos veículos que a simulação mostrou como \"mudaria\"?\n%1").arg(nucleo::Resumo(plano));
-    if (plataforma::MostraMensagem(this, {pergunta, Titulo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                                          QMessageBox::No}) != QMessageBox::Yes)
+        QString::fromUtf8("Gravar nos veículos que a simulação mostrou como \"mudaria\"?\n%1")
+            .arg(nucleo::Resumo(plano));
+    if (plataforma::MostraMensagem(this, {pergunta, Titulo, QMessageBox::Question,
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) !=
+        QMessageBox::Yes)
         return;
     aplicado = true;
     Roda([this](nucleo::Sessao &s) {
-        return nucleo::Aplica(s, plano, {}, lote, [this](size_t f, size_t t) { Progride(f, t); }, &cancelar);
+        return nucleo::Aplica(
+            s, plano, {}, lote, [this](size_t f, size_t t) { Progride(f, t); }, &cancelar);
     });
 }
 
@@ -244,7 +263,8 @@ void TfFrota::Roda(std::function<nucleo::Resultado(nucleo::Sessao &)> passo) {
     cancelar = false;
     progresso->setValue(0);
     lResumo->setText(QString::fromUtf8("Trabalhando..."));
-    const std::string texto = ParaBanco(configuracao.TextoConexao), dialeto = configuracao.Dialeto.toStdString();
+    const std::string texto = ParaBanco(configuracao.TextoConexao),
+                      dialeto = configuracao.Dialeto.toStdString();
     trabalho = QThread::create([this, passo, texto, dialeto] {
         nucleo::Ligacao ligacao;
         resultado = ligacao.Abre(texto, dialeto);
@@ -259,10 +279,13 @@ void TfFrota::Roda(std::function<nucleo::Resultado(nucleo::Sessao &)> passo) {
 
 void TfFrota::Progride(size_t feitos, size_t total) {
     // From the worker: the bar is the main thread's.
-    QMetaObject::invokeMethod(this, [this, feitos, total] {
-        progresso->setMaximum(static_cast<int>(total));
-        progresso->setValue(static_cast<int>(feitos));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, feitos, total] {
+            progresso->setMaximum(static_cast<int>(total));
+            progresso->setValue(static_cast<int>(feitos));
+        },
+        Qt::QueuedConnection);
 }
 
 void TfFrota::Terminou() {
@@ -272,7 +295,8 @@ void TfFrota::Terminou() {
     Mostra();
     Habilita();
     if (!resultado.Ok())
-        plataforma::MostraMensagem(this, {resultado.mensagem, Titulo, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+        plataforma::MostraMensagem(
+            this, {resultado.mensagem, Titulo, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
 }
 
 void TfFrota::Mostra() {
@@ -289,13 +313,16 @@ void TfFrota::Mostra() {
         return item;
     };
     for (const nucleo::PlanoDoVeiculo &v : plano.veiculos)
-        modelo->appendRow({celula(QString::number(v.veiculo.numero), v.veiculo.numero), celula(v.veiculo.nome, v.veiculo.nome),
+        modelo->appendRow({celula(QString::number(v.veiculo.numero), v.veiculo.numero),
+                           celula(v.veiculo.nome, v.veiculo.nome),
                            celula(QString::number(v.veiculo.modelo), v.veiculo.modelo),
-                           celula(v.veiculo.versao, v.veiculo.versao), celula(nucleo::NomeDoDesfecho(v.desfecho), nucleo::NomeDoDesfecho(v.desfecho)),
+                           celula(v.veiculo.versao, v.veiculo.versao),
+                           celula(nucleo::NomeDoDesfecho(v.desfecho), nucleo::NomeDoDesfecho(v.desfecho)),
                            Detalhe(nucleo::Detalhe(catalogo, v))});
     for (int32_t n : plano.inexistentes)
-        modelo->appendRow({celula(QString::number(n), n), celula({}, QString()), celula({}, 0), celula({}, QString()),
-                           celula("inexistente", "inexistente"), celula(QString::fromUtf8("não há veículo com este número"), QString())});
+        modelo->appendRow({celula(QString::number(n), n), celula({}, QString()), celula({}, 0),
+                           celula({}, QString()), celula("inexistente", "inexistente"),
+                           celula(QString::fromUtf8("não há veículo com este número"), QString())});
     tabela->setSortingEnabled(true);
     QString resumo = nucleo::Resumo(plano).trimmed().replace('\n', "; ");
     if (aplicado && !lote.isEmpty()) resumo += QString::fromUtf8("; lote %1").arg(lote);
@@ -307,7 +334,8 @@ bool TfFrota::SalvaRelatorio(const QString &caminho) {
     QString texto = "numero,nome,rastreador,versao,resultado,detalhe\n";
     for (int i = 0; i < modelo->rowCount(); ++i) {
         QStringList linha;
-        for (int c = 0; c < modelo->columnCount(); ++c) linha << Csv(modelo->item(i, c)->text());
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            linha << Csv(modelo->item(i, c)->text());
         texto += linha.join(',') + "\n";
     }
     const QByteArray bytes = texto.toUtf8();
@@ -316,9 +344,11 @@ bool TfFrota::SalvaRelatorio(const QString &caminho) {
 }
 
 void TfFrota::Relatorio() {
-    const QString caminho = QFileDialog::getSaveFileName(this, QString::fromUtf8("Salvar relatório"), "relatorio.csv", "CSV (*.csv)");
+    const QString caminho = QFileDialog::getSaveFileName(this, QString::fromUtf8("Salvar relatório"),
+                                                         "relatorio.csv", "CSV (*.csv)");
     if (caminho.isEmpty()) return;
     if (!SalvaRelatorio(caminho))
-        plataforma::MostraMensagem(this, {QString::fromUtf8("O relatório não pôde ser escrito em %1.").arg(caminho), Titulo,
-                                          QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+        plataforma::MostraMensagem(this,
+                                   {QString::fromUtf8("O relatório não pôde ser escrito em %1.").arg(caminho),
+                                    Titulo, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
 }

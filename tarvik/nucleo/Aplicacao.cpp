@@ -31,13 +31,15 @@ class AutoriaDoLote {
 
 std::vector<Mudanca> MudancasDe(const PlanoDoVeiculo &p) {
     std::vector<Mudanca> m;
-    for (const CampoMudado &c : p.campos) m.push_back({c.posicao, c.depois});
+    for (const CampoMudado &c : p.campos)
+        m.push_back({c.posicao, c.depois});
     return m;
 }
 
 size_t AGravar(const Plano &plano) {
     size_t n = 0;
-    for (const PlanoDoVeiculo &p : plano.veiculos) n += p.desfecho == Desfecho::Mudaria;
+    for (const PlanoDoVeiculo &p : plano.veiculos)
+        n += p.desfecho == Desfecho::Mudaria;
     return n;
 }
 
@@ -64,11 +66,13 @@ bool EscreveVeiculo(Sessao &s, const PlanoDoVeiculo &p, const Valores &antes, bo
             const std::optional<std::string> valor = PreparaValor(e.secao, e.token, ParaBanco(m.depois));
             if (!valor || s.Executa(Comando::InsereValor, {id, e.secao, e.token, letra, Dado{*valor}}) < 0 ||
                 s.Executa(Comando::ApagaControle, {id, e.secao, letra}) < 0 ||
-                s.Executa(Comando::InsereControle, {id, e.secao, letra, Dado{ParaBanco(DataHoraTexto())}}) < 0)
+                s.Executa(Comando::InsereControle, {id, e.secao, letra, Dado{ParaBanco(DataHoraTexto())}}) <
+                    0)
                 return false;
             gravado = DoBanco(*valor);
         }
-        if (historico && !registro.Escreve(id, 'P', e, m.posicao < antes.size() ? antes[m.posicao] : QString(), gravado))
+        if (historico &&
+            !registro.Escreve(id, 'P', e, m.posicao < antes.size() ? antes[m.posicao] : QString(), gravado))
             return false;
     }
     return true;
@@ -85,7 +89,8 @@ Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const 
     const std::optional<bool> historico = ComHistorico(s);
     if (!historico) {
         s.Desfaz();
-        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor.\n") + nada);
+        return Falhou(Falha::Banco,
+                      QString::fromUtf8("Falha ao consultar o histórico no servidor.\n") + nada);
     }
     const size_t total = AGravar(plano);
     size_t feitos = 0;
@@ -120,7 +125,8 @@ Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const 
     if (s.Executa(Comando::Commit) < 0) {
         s.Desfaz();
         NaoFeitos(plano, QString::fromUtf8("o servidor não confirmou"));
-        return Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a gravação.\n") + nada);
+        return Falhou(Falha::NaoConfirmou,
+                      QString::fromUtf8("O servidor não confirmou a gravação.\n") + nada);
     }
     return {};
 }
@@ -136,7 +142,8 @@ Resultado UmPorUm(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Pro
         if (!cancelado && !paradoEm && cancelar && cancelar->load()) cancelado = true;
         if (cancelado || paradoEm) {
             p.desfecho = Desfecho::NaoFeito;
-            p.motivo = cancelado ? QString::fromUtf8("cancelado") : QString::fromUtf8("a conexão caiu antes dele");
+            p.motivo =
+                cancelado ? QString::fromUtf8("cancelado") : QString::fromUtf8("a conexão caiu antes dele");
             continue;
         }
         const Resultado r = Grava(s, {'P', p.veiculo.numero}, MudancasDe(p), p.lidos, {}, o.sobrescrever);
@@ -152,22 +159,25 @@ Resultado UmPorUm(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Pro
         if (progresso) progresso(++feitos, total);
     }
     if (paradoEm)
-        return Falhou(Falha::SemConexao,
-                      QString::fromUtf8("A conexão com o servidor caiu no veículo %1, que ficou como estava; %2 antes "
-                                        "dele. Rode de novo para continuar: os já gravados não têm mais nada a mudar.")
-                          .arg(*paradoEm)
-                          .arg(gravados == 1 ? QString::fromUtf8("1 veículo foi gravado")
-                                             : QString::fromUtf8("%1 veículos foram gravados").arg(gravados)));
+        return Falhou(
+            Falha::SemConexao,
+            QString::fromUtf8("A conexão com o servidor caiu no veículo %1, que ficou como estava; %2 antes "
+                              "dele. Rode de novo para continuar: os já gravados não têm mais nada a mudar.")
+                .arg(*paradoEm)
+                .arg(gravados == 1 ? QString::fromUtf8("1 veículo foi gravado")
+                                   : QString::fromUtf8("%1 veículos foram gravados").arg(gravados)));
     if (cancelado)
-        return Falhou(Falha::Entrada, QString::fromUtf8("Cancelado: %1 gravados antes do cancelamento ficam gravados.")
-                                          .arg(gravados == 1 ? QString::fromUtf8("1 veículo") : QString::fromUtf8("%1 veículos").arg(gravados)));
+        return Falhou(Falha::Entrada,
+                      QString::fromUtf8("Cancelado: %1 gravados antes do cancelamento ficam gravados.")
+                          .arg(gravados == 1 ? QString::fromUtf8("1 veículo")
+                                             : QString::fromUtf8("%1 veículos").arg(gravados)));
     return {};
 }
 
 } // namespace
 
-Resultado Aplica(Sessao &s, Plano &plano, const OpcoesDeAplicacao &opcoes, QString &idLote, const Progresso &progresso,
-                 const std::atomic<bool> *cancelar) {
+Resultado Aplica(Sessao &s, Plano &plano, const OpcoesDeAplicacao &opcoes, QString &idLote,
+                 const Progresso &progresso, const std::atomic<bool> *cancelar) {
     idLote = QUuid::createUuid().toString(QUuid::WithoutBraces);
     AutoriaDoLote autoria(s.autoria, idLote);
     if (opcoes.tudoOuNada) return TudoOuNada(s, plano, opcoes, progresso, cancelar);
@@ -177,8 +187,8 @@ Resultado Aplica(Sessao &s, Plano &plano, const OpcoesDeAplicacao &opcoes, QStri
 bool ComoPlanejado(const Plano &plano) {
     if (!plano.inexistentes.empty()) return false;
     for (const PlanoDoVeiculo &p : plano.veiculos)
-        if (p.desfecho != Desfecho::Gravado && p.desfecho != Desfecho::Nada && p.desfecho != Desfecho::Pulado &&
-            p.desfecho != Desfecho::Mudaria)
+        if (p.desfecho != Desfecho::Gravado && p.desfecho != Desfecho::Nada &&
+            p.desfecho != Desfecho::Pulado && p.desfecho != Desfecho::Mudaria)
             return false;
     return true;
 }

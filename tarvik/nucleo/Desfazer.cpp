@@ -12,8 +12,10 @@ Resultado PedidoParaDesfazer(Sessao &s, const QString &idLote, Pedido &pedido, E
     escolha = {};
     if (!s.Livre()) return SemConexao();
     const std::optional<bool> existe = ComHistorico(s);
-    if (!existe) return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor."));
-    if (!*existe) return Falhou(Falha::Banco, QString::fromUtf8("Este banco não guarda histórico de alterações."));
+    if (!existe)
+        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor."));
+    if (!*existe)
+        return Falhou(Falha::Banco, QString::fromUtf8("Este banco não guarda histórico de alterações."));
     if (s.Executa(Comando::HistoricoDoLote, {Dado{ParaBanco(idLote)}}) <= 0)
         return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler o histórico no servidor."));
     std::set<int32_t> numeros;
@@ -28,7 +30,8 @@ Resultado PedidoParaDesfazer(Sessao &s, const QString &idLote, Pedido &pedido, E
         pedido.esperados[id][*posicao] = depois;
     }
     if (numeros.empty())
-        return Falhou(Falha::NaoEncontrado, QString::fromUtf8("O lote %1 não está no histórico.").arg(idLote));
+        return Falhou(Falha::NaoEncontrado,
+                      QString::fromUtf8("O lote %1 não está no histórico.").arg(idLote));
     // Put back as they were, the fields a model keeps fixed included: the run wrote them.
     pedido.escreveFixos = true;
     std::vector<Veiculo> todos;

@@ -39,10 +39,11 @@ QString Movidos(const Catalogo &c, const Campos &esperados, const Valores &lidos
 // failure (which names a field, not a value) is its value's. A rule whose
 // text is invalid ends ValidaRegras' check; the fields after it are asked
 // again.
-Resultado ChecaRegras(Sessao &s, int32_t modelo, const std::vector<Par> &pares, std::map<Par, FalhaDeCampo> &falhas,
-                      size_t &checagens) {
+Resultado ChecaRegras(Sessao &s, int32_t modelo, const std::vector<Par> &pares,
+                      std::map<Par, FalhaDeCampo> &falhas, size_t &checagens) {
     std::map<size_t, std::vector<QString>> porCampo;
-    for (const Par &p : pares) porCampo[p.first].push_back(p.second);
+    for (const Par &p : pares)
+        porCampo[p.first].push_back(p.second);
     const QString textoModelo = QString::number(modelo);
     for (size_t rodada = 0;; ++rodada) {
         std::vector<Par> vez;
@@ -83,8 +84,8 @@ QString NomeDoDesfecho(Desfecho d) {
     return {};
 }
 
-Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano &plano, const Progresso &progresso,
-                  const std::atomic<bool> *cancelar) {
+Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano &plano,
+                  const Progresso &progresso, const std::atomic<bool> *cancelar) {
     plano = {};
     plano.inexistentes = escolha.inexistentes;
     const Catalogo &c = s.catalogo;
@@ -103,8 +104,9 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
             if (Resultado r = CarregaValores(s, {'P', v.numero}, p.lidos); !r.Ok()) return r;
             p.lidos.resize(c.size());
             auto esperado = pedido.esperados.find(v.numero);
-            const QString movidos =
-                esperado == pedido.esperados.end() || pedido.sobrescrever ? QString() : Movidos(c, esperado->second, p.lidos);
+            const QString movidos = esperado == pedido.esperados.end() || pedido.sobrescrever
+                                        ? QString()
+                                        : Movidos(c, esperado->second, p.lidos);
             if (!movidos.isEmpty()) {
                 p.desfecho = Desfecho::Pulado;
                 p.motivo = movidos;
@@ -128,7 +130,9 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
     }
 
     // The values asked, each distinct one checked once.
-    auto pedidoEm = [&](const PlanoDoVeiculo &p, size_t posicao) { return PedidosDe(pedido, p.veiculo.numero)->at(posicao); };
+    auto pedidoEm = [&](const PlanoDoVeiculo &p, size_t posicao) {
+        return PedidosDe(pedido, p.veiculo.numero)->at(posicao);
+    };
     std::set<Par> distintos;
     std::map<int32_t, std::set<Par>> porModelo;
     for (const PlanoDoVeiculo &p : plano.veiculos)
@@ -149,13 +153,15 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
         std::vector<Par> aChecar;
         for (const Par &p : pares)
             if (!doTexto.count(p)) aChecar.push_back(p);
-        if (Resultado r = ChecaRegras(s, modelo, aChecar, daRegra[modelo], plano.checagensDeRegra); !r.Ok()) return r;
+        if (Resultado r = ChecaRegras(s, modelo, aChecar, daRegra[modelo], plano.checagensDeRegra); !r.Ok())
+            return r;
     }
     for (PlanoDoVeiculo &p : plano.veiculos) {
         if (p.desfecho != Desfecho::Mudaria) continue;
         for (const CampoMudado &m : p.campos) {
             const Par par{m.posicao, pedidoEm(p, m.posicao)};
-            if (auto it = doTexto.find(par); it != doTexto.end()) p.falhas.push_back(it->second);
+            if (auto it = doTexto.find(par); it != doTexto.end())
+                p.falhas.push_back(it->second);
             else if (auto r = daRegra[p.veiculo.modelo].find(par); r != daRegra[p.veiculo.modelo].end())
                 p.falhas.push_back(r->second);
         }
@@ -166,9 +172,11 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
 
 QString Resumo(const Plano &plano) {
     std::map<Desfecho, size_t> n;
-    for (const PlanoDoVeiculo &p : plano.veiculos) ++n[p.desfecho];
+    for (const PlanoDoVeiculo &p : plano.veiculos)
+        ++n[p.desfecho];
     QString texto;
-    for (const auto &[d, quantos] : n) texto += QString("%1: %2\n").arg(NomeDoDesfecho(d)).arg(quantos);
+    for (const auto &[d, quantos] : n)
+        texto += QString("%1: %2\n").arg(NomeDoDesfecho(d)).arg(quantos);
     if (!plano.inexistentes.empty())
         texto += QString::fromUtf8("inexistentes: %1\n").arg(plano.inexistentes.size());
     return texto;
@@ -182,8 +190,10 @@ QString Detalhe(const Catalogo &c, const PlanoDoVeiculo &p) {
     if (!p.falhas.empty()) {
         for (const FalhaDeCampo &f : p.falhas) {
             QString mensagem = f.mensagem;
-            if (f.regraInvalida) mensagem = QString::fromUtf8("regra armazenada inválida: ") + f.mensagem;
-            else if (mensagem.isEmpty()) mensagem = QString::fromUtf8("a regra armazenada falhou no servidor");
+            if (f.regraInvalida)
+                mensagem = QString::fromUtf8("regra armazenada inválida: ") + f.mensagem;
+            else if (mensagem.isEmpty())
+                mensagem = QString::fromUtf8("a regra armazenada falhou no servidor");
             partes << nome(f.posicao) + ": " + QString(mensagem).replace('\n', ' ');
         }
         return partes.join("; ");
@@ -191,9 +201,10 @@ QString Detalhe(const Catalogo &c, const PlanoDoVeiculo &p) {
     if (!p.motivo.isEmpty()) partes << QString(p.motivo).replace('\n', ' ');
     for (const CampoMudado &m : p.campos)
         partes << QString::fromUtf8("%1: \"%2\" → \"%3\"").arg(nome(m.posicao), m.antes, m.depois);
-    for (size_t posicao : p.fixos) partes << QString::fromUtf8("%1: campo fixo no rastreador %2, deixado como está")
-                                                 .arg(nome(posicao))
-                                                 .arg(p.veiculo.modelo);
+    for (size_t posicao : p.fixos)
+        partes << QString::fromUtf8("%1: campo fixo no rastreador %2, deixado como está")
+                      .arg(nome(posicao))
+                      .arg(p.veiculo.modelo);
     return partes.join("; ");
 }
 

@@ -16,8 +16,8 @@ namespace nucleo {
 using Campos = std::map<size_t, QString>;
 
 struct Pedido {
-    Campos campos;                         // the same for every vehicle...
-    std::map<int32_t, Campos> porVeiculo;  // ...or each vehicle its own (an undo)
+    Campos campos;                        // the same for every vehicle...
+    std::map<int32_t, Campos> porVeiculo; // ...or each vehicle its own (an undo)
     // Fields a model keeps fixed are written too, as an imported profile's
     // are; otherwise they are left as they are and said so.
     bool escreveFixos = false;
@@ -28,14 +28,14 @@ struct Pedido {
 };
 
 enum class Desfecho {
-    Mudaria,     // dry run: would change
-    Nada,        // nothing to change
-    Pulado,      // not editable (model, firmware, tracker filter), or changed after the run being undone
-    Recusado,    // a type check or a stored rule refuses a value
-    Gravado,     // apply: written
-    Divergente,  // apply: saved by another operator since the dry run; left as it is
-    Falhou,      // apply: the save failed; left as it is
-    NaoFeito,    // apply: not reached (cancelled, or the server was lost)
+    Mudaria,    // dry run: would change
+    Nada,       // nothing to change
+    Pulado,     // not editable (model, firmware, tracker filter), or changed after the run being undone
+    Recusado,   // a type check or a stored rule refuses a value
+    Gravado,    // apply: written
+    Divergente, // apply: saved by another operator since the dry run; left as it is
+    Falhou,     // apply: the save failed; left as it is
+    NaoFeito,   // apply: not reached (cancelled, or the server was lost)
 };
 
 QString NomeDoDesfecho(Desfecho d);

@@ -43,7 +43,8 @@ class FrotaJanelaTeste : public JanelaNoDemo {
             f->eFiltro->setText("pulado");
             QCOMPARE(f->filtro->rowCount(), 37);
             f->eFiltro->clear();
-            if (qEnvironmentVariableIsSet("TARVIK_CAPTURA")) f->grab().save(qEnvironmentVariable("TARVIK_CAPTURA"));
+            if (qEnvironmentVariableIsSet("TARVIK_CAPTURA"))
+                f->grab().save(qEnvironmentVariable("TARVIK_CAPTURA"));
 
             Respostas r; // "Gravar nos veículos...?" answered Yes
             QVERIFY(f->btnAplicar->isEnabled());
@@ -65,7 +66,9 @@ class FrotaJanelaTeste : public JanelaNoDemo {
         QVERIFY(feito);
         QCOMPARE(Valor(banco, 400001, 16, 1, "P"), std::string("600"));
         QCOMPARE(Valor(banco, 400004, 16, 1, "P"), Valor(banco, 100000, 16, 1, "P")); // 1310 on 2.2: skipped
-        QCOMPARE(Linhas(banco, "select count(distinct IdLote) from tConfHistorico where Origem = 'lote'").at(0).at(0),
+        QCOMPARE(Linhas(banco, "select count(distinct IdLote) from tConfHistorico where Origem = 'lote'")
+                     .at(0)
+                     .at(0),
                  std::string("1"));
         // The window's own connection was never taken.
         Consulta(*w, "100000");

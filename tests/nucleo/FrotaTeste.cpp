@@ -28,7 +28,9 @@ class FrotaTeste : public ::testing::Test {
     nucleo::Sessao &s() { return ligacao.Sessao(); }
     size_t Pos(int secao, int token) { return *nucleo::PosicaoDe(s().catalogo, secao, token); }
     std::vector<std::vector<std::string>> Valores() {
-        return Linhas(banco, "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' order by 1, 2, 3");
+        return Linhas(
+            banco,
+            "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' order by 1, 2, 3");
     }
     std::vector<std::vector<std::string>> Tudo() {
         auto v = Valores();
@@ -87,7 +89,8 @@ TEST_F(FrotaTeste, SelecaoCombinada) {
         nucleo::Escolha e;
         ASSERT_TRUE(nucleo::EscolheVeiculos(s(), c.sel, e).Ok());
         std::vector<int32_t> numeros;
-        for (const auto &v : e.veiculos) numeros.push_back(v.numero);
+        for (const auto &v : e.veiculos)
+            numeros.push_back(v.numero);
         EXPECT_EQ(numeros, c.esperados);
         EXPECT_EQ(e.inexistentes, c.inexistentes);
     }
@@ -114,24 +117,26 @@ TEST_F(FrotaTeste, SimulacaoNaoGravaEAplicacaoFazOQueEla) {
     EXPECT_FALSE(lote.isEmpty());
     // Exactly the fields of the vehicles that the dry run said, nothing else.
     std::map<std::pair<std::string, std::string>, std::string> esperado;
-    for (const auto &l : valoresAntes) esperado[{l[0], l[1] + "." + l[2]}] = l[3];
+    for (const auto &l : valoresAntes)
+        esperado[{l[0], l[1] + "." + l[2]}] = l[3];
     size_t gravados = 0;
     for (const auto &v : plano.veiculos) {
         if (v.desfecho != nucleo::Desfecho::Gravado) continue;
         ++gravados;
         for (const auto &m : v.campos) {
             const auto &e = s().catalogo[m.posicao];
-            esperado[{std::to_string(v.veiculo.numero), std::to_string(e.secao) + "." + std::to_string(e.token)}] =
-                m.depois.toStdString();
+            esperado[{std::to_string(v.veiculo.numero),
+                      std::to_string(e.secao) + "." + std::to_string(e.token)}] = m.depois.toStdString();
         }
     }
     EXPECT_EQ(gravados, 18u); // the 2000, 454 and 310 vehicles
     std::map<std::pair<std::string, std::string>, std::string> depois;
-    for (const auto &l : Valores()) depois[{l[0], l[1] + "." + l[2]}] = l[3];
+    for (const auto &l : Valores())
+        depois[{l[0], l[1] + "." + l[2]}] = l[3];
     EXPECT_EQ(depois, esperado);
     // One save per vehicle, all under the run's id, origin lote.
-    EXPECT_EQ(Conta(banco, "select count(distinct IdGravacao) from tConfHistorico where IdLote = '" + lote.toStdString() +
-                               "' and Origem = 'lote'"),
+    EXPECT_EQ(Conta(banco, "select count(distinct IdGravacao) from tConfHistorico where IdLote = '" +
+                               lote.toStdString() + "' and Origem = 'lote'"),
               int(gravados));
 
     // The undo puts every value back, as a run of its own.
@@ -165,9 +170,13 @@ TEST_F(FrotaTeste, OutroOperadorGravouEntreSimulacaoEAplicacao) {
         nucleo::OpcoesDeAplicacao o;
         o.sobrescrever = sobrescrever;
         ASSERT_TRUE(nucleo::Aplica(s(), plano, o, lote).Ok());
-        EXPECT_EQ(De(plano, 300001).desfecho, sobrescrever ? nucleo::Desfecho::Gravado : nucleo::Desfecho::Divergente);
-        EXPECT_EQ(Linhas(banco, "select Valor from tConfVeiculo where IdVeiculo = 300001 and Secao = 14 and Token = 1")[0][0],
-                  sobrescrever ? "8" : "99");
+        EXPECT_EQ(De(plano, 300001).desfecho,
+                  sobrescrever ? nucleo::Desfecho::Gravado : nucleo::Desfecho::Divergente);
+        EXPECT_EQ(
+            Linhas(
+                banco,
+                "select Valor from tConfVeiculo where IdVeiculo = 300001 and Secao = 14 and Token = 1")[0][0],
+            sobrescrever ? "8" : "99");
         EXPECT_EQ(De(plano, 300002).desfecho, nucleo::Desfecho::Gravado); // the run went on
         EXPECT_EQ(nucleo::ComoPlanejado(plano), sobrescrever);
     }
@@ -176,12 +185,14 @@ TEST_F(FrotaTeste, OutroOperadorGravouEntreSimulacaoEAplicacao) {
 // A vehicle whose write the database refuses: alone, it stays as it was and
 // the others are written; all or nothing, no vehicle is written.
 TEST_F(FrotaTeste, VeiculoQueFalha) {
-    ExecutaCli(banco, banco.sgbd == Sgbd::Sqlite
-                          ? "CREATE TRIGGER recusa BEFORE INSERT ON tConfVeiculo WHEN NEW.IdVeiculo = 300005 BEGIN "
-                            "SELECT RAISE(ABORT, 'recusado'); END;"
-                          : "CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN IF NEW.IdVeiculo = 300005 THEN RAISE "
-                            "EXCEPTION 'recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER recusa "
-                            "BEFORE INSERT ON tConfVeiculo FOR EACH ROW EXECUTE FUNCTION recusa();");
+    ExecutaCli(
+        banco,
+        banco.sgbd == Sgbd::Sqlite
+            ? "CREATE TRIGGER recusa BEFORE INSERT ON tConfVeiculo WHEN NEW.IdVeiculo = 300005 BEGIN "
+              "SELECT RAISE(ABORT, 'recusado'); END;"
+            : "CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN IF NEW.IdVeiculo = 300005 THEN RAISE "
+              "EXCEPTION 'recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER recusa "
+              "BEFORE INSERT ON tConfVeiculo FOR EACH ROW EXECUTE FUNCTION recusa();");
     for (bool tudoOuNada : {true, false}) {
         SCOPED_TRACE(tudoOuNada);
         const auto antes = Valores();
@@ -196,15 +207,22 @@ TEST_F(FrotaTeste, VeiculoQueFalha) {
         EXPECT_EQ(r.Ok(), !tudoOuNada);
         EXPECT_EQ(De(plano, 300005).desfecho, nucleo::Desfecho::Falhou);
         EXPECT_FALSE(nucleo::ComoPlanejado(plano));
-        EXPECT_EQ(Linhas(banco, "select Valor from tConfVeiculo where IdVeiculo = 300005 and Secao = 14 and Token = 1"),
-                  Linhas(banco, "select Valor from tConfVeiculo where IdVeiculo = 100000 and Secao = 14 and Token = 1"));
+        EXPECT_EQ(
+            Linhas(banco,
+                   "select Valor from tConfVeiculo where IdVeiculo = 300005 and Secao = 14 and Token = 1"),
+            Linhas(banco,
+                   "select Valor from tConfVeiculo where IdVeiculo = 100000 and Secao = 14 and Token = 1"));
         if (tudoOuNada) {
             EXPECT_EQ(Valores(), antes);
             EXPECT_EQ(De(plano, 300001).desfecho, nucleo::Desfecho::NaoFeito);
             EXPECT_EQ(Conta(banco, "select count(*) from tConfHistorico"), 0);
         } else {
             EXPECT_EQ(De(plano, 300001).desfecho, nucleo::Desfecho::Gravado);
-            EXPECT_EQ(Linhas(banco, "select Valor from tConfVeiculo where IdVeiculo = 300007 and Secao = 14 and Token = 1")[0][0], "7");
+            EXPECT_EQ(
+                Linhas(banco,
+                       "select Valor from tConfVeiculo where IdVeiculo = 300007 and Secao = 14 and Token = 1")
+                    [0][0],
+                "7");
         }
         EXPECT_TRUE(s().Livre());
     }
@@ -217,8 +235,8 @@ TEST_F(FrotaTeste, CancelarEntreVeiculos) {
     ASSERT_TRUE(nucleo::Planeja(s(), Frota(), pedido, plano).Ok());
     std::atomic<bool> cancelar = false;
     QString lote;
-    const nucleo::Resultado r =
-        nucleo::Aplica(s(), plano, {}, lote, [&](size_t feitos, size_t) { cancelar = feitos == 3; }, &cancelar);
+    const nucleo::Resultado r = nucleo::Aplica(
+        s(), plano, {}, lote, [&](size_t feitos, size_t) { cancelar = feitos == 3; }, &cancelar);
     EXPECT_FALSE(r.Ok());
     size_t gravados = 0, naoFeitos = 0;
     for (const auto &v : plano.veiculos) {
@@ -227,5 +245,7 @@ TEST_F(FrotaTeste, CancelarEntreVeiculos) {
     }
     EXPECT_EQ(gravados, 3u);
     EXPECT_GT(naoFeitos, 0u);
-    EXPECT_EQ(Conta(banco, "select count(distinct IdVeiculo) from tConfHistorico where IdLote = '" + lote.toStdString() + "'"), 3);
+    EXPECT_EQ(Conta(banco, "select count(distinct IdVeiculo) from tConfHistorico where IdLote = '" +
+                               lote.toStdString() + "'"),
+              3);
 }
