@@ -1,7 +1,8 @@
 // Fleet changes on a generated fleet of 1,000 and 10,000 vehicles (four
 // models, every one of the 68 catalogue fields changed, as a whole profile
 // does): the dry run and the apply, time and statements per vehicle. Each
-// statement is one round trip here: none goes batched yet.
+// statement is one round trip: the dry run reads 500 vehicles' values per
+// statement, the apply is one save per vehicle, a few statements per field.
 #include "Banco.h"
 #include "nucleo/Aplicacao.h"
 #include "nucleo/Ligacao.h"

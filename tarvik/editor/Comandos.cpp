@@ -26,7 +26,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 35> Textos = {{
+constexpr std::array<Texto, 36> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -110,6 +110,11 @@ constexpr std::array<Texto, 35> Textos = {{
      "order by IdHistorico",
      "select IdVeiculo, Secao, Token, ValorAnterior, ValorNovo from tConfHistorico where IdLote = %s and Status = 'P' "
      "order by IdHistorico"},
+    // The values of many vehicles at once, for a fleet's dry run; the list
+    // holds numbers that the program formats.
+    {Comando::ValoresDeVeiculos,
+     "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' and IdVeiculo in ( %s )",
+     "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' and IdVeiculo in ( %s )"},
 }};
 
 #undef VALORES

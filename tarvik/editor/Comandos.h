@@ -44,6 +44,7 @@ enum class Comando {
     TabelaHistoricoPg,
     TabelaHistoricoSqlite,
     HistoricoDoLote,
+    ValoresDeVeiculos,
 };
 
 // The template of a statement in a dialect.

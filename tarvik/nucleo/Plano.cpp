@@ -68,6 +68,28 @@ Resultado ChecaRegras(Sessao &s, int32_t modelo, const std::vector<Par> &pares,
     }
 }
 
+// The stored values of many vehicles, a few hundred per statement: the same
+// as CarregaValores gives each of them (the catalogue's fields, "" where the
+// vehicle has no row), without a round trip per vehicle.
+Resultado LeValores(Sessao &s, const std::vector<int32_t> &numeros, std::map<int32_t, Valores> &valores) {
+    constexpr size_t PorVez = 500;
+    for (size_t i = 0; i < numeros.size(); i += PorVez) {
+        QStringList lista;
+        for (size_t j = i; j < numeros.size() && j < i + PorVez; ++j) {
+            lista << QString::number(numeros[j]);
+            valores[numeros[j]].assign(s.catalogo.size(), QString());
+        }
+        if (s.Executa(Comando::ValoresDeVeiculos, {Trecho{lista.join(", ").toStdString()}}) <= 0)
+            return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler os valores no servidor."));
+        while (s.bd.Proxima()) {
+            auto dono = valores.find(s.bd.Inteiro(1));
+            const std::optional<size_t> p = PosicaoDe(s.catalogo, s.bd.Inteiro(2), s.bd.Inteiro(3));
+            if (dono != valores.end() && p) dono->second[*p] = s.bd.Texto(4);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString NomeDoDesfecho(Desfecho d) {
@@ -90,6 +112,11 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
     plano.inexistentes = escolha.inexistentes;
     const Catalogo &c = s.catalogo;
     const size_t total = escolha.veiculos.size();
+    std::vector<int32_t> aLer;
+    for (const Veiculo &v : escolha.veiculos)
+        if (v.editavel && PedidosDe(pedido, v.numero)) aLer.push_back(v.numero);
+    std::map<int32_t, Valores> lidos;
+    if (Resultado r = LeValores(s, aLer, lidos); !r.Ok()) return r;
     for (const Veiculo &v : escolha.veiculos) {
         PlanoDoVeiculo p;
         p.veiculo = v;
@@ -101,8 +128,7 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
             p.desfecho = Desfecho::Pulado;
             p.motivo = v.motivo;
         } else if (pedidos) {
-            if (Resultado r = CarregaValores(s, {'P', v.numero}, p.lidos); !r.Ok()) return r;
-            p.lidos.resize(c.size());
+            p.lidos = lidos[v.numero];
             auto esperado = pedido.esperados.find(v.numero);
             const QString movidos = esperado == pedido.esperados.end() || pedido.sobrescrever
                                         ? QString()
