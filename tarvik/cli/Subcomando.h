@@ -42,5 +42,6 @@ std::vector<Subcomando> Consultas();    // veiculos, perfis, mostrar, exportar
 std::vector<Subcomando> Verificacoes(); // validar, diferencas
 std::vector<Subcomando> Gravacoes();    // gravar
 std::vector<Subcomando> Historicos();   // historico, restaurar
+std::vector<Subcomando> Frotas();       // aplicar
 
 } // namespace cli

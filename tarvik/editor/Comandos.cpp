@@ -27,7 +27,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 36> Textos = {{
+constexpr std::array<Texto, 38> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -117,6 +117,17 @@ constexpr std::array<Texto, 36> Textos = {{
      "select vc.Secao, vc.Token, cv.Valor, a.IdTerminal from tVeiculoConfig as vc cross join (select IdTerminal "
      DE_VEICULOS " limit 1) as a left outer join tConfVeiculo as cv on vc.Secao = cv.Secao and vc.Token = cv.Token and "
      "cv.idVeiculo = a.IdTerminal and cv.Status = 'P' where vc.Secao in ( 14, 15, 16, 17, 18, 25 ) order by vc.Secao, vc.Token"},
+    // What a fleet change wrote, to undo it; the id comes as data.
+    {Comando::HistoricoDoLote,
+     "select IdVeiculo, Secao, Token, ValorAnterior, ValorNovo from tConfHistorico where IdLote = %s and Status = 'P' "
+     "order by IdHistorico",
+     "select IdVeiculo, Secao, Token, ValorAnterior, ValorNovo from tConfHistorico where IdLote = %s and Status = 'P' "
+     "order by IdHistorico"},
+    // The values of many vehicles at once, for a fleet's dry run; the list
+    // holds numbers that the program formats.
+    {Comando::ValoresDeVeiculos,
+     "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' and IdVeiculo in ( %s )",
+     "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' and IdVeiculo in ( %s )"},
 }};
 
 #undef VALORES

@@ -45,6 +45,8 @@ enum class Comando {
     TabelaHistoricoSqlite,
     RegrasDoModelo,
     ValoresDoVeiculoAchado,
+    HistoricoDoLote,
+    ValoresDeVeiculos,
 };
 
 // The template of a statement in a dialect.

@@ -6,6 +6,7 @@
 #include "plataforma/RelatorioErro.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
+#include "uFrota.h"
 #include "uHistorico.h"
 #include "shell/Cp1252.h"
 #include "shell/InteiroTexto.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTimer>
 
 using plataforma::Cria;
@@ -211,6 +213,14 @@ void TfMain::LigaHandlers() {
     connect(UpDown2, &TSetas::Clicado, this,
             [this](TSetas::Botao b) { plataforma::Protegido(this, [&] { UpDown2Click(b); }); });
     eVeiculo->installEventFilter(this);
+    // A shortcut rather than a button: every control of the window keeps its place.
+    auto *frota = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), this);
+    connect(frota, &QShortcut::activated, this, [this] { plataforma::Protegido(this, [this] { AbreFrota(); }); });
+}
+
+void TfMain::AbreFrota() {
+    if (!fFrota) fFrota = new TfFrota(this, configuracao);
+    fFrota->exec();
 }
 
 bool TfMain::eventFilter(QObject *objeto, QEvent *evento) {

@@ -28,6 +28,7 @@ class TAbas;
 class TfGravaPerfil;
 class TfImportar;
 class TfHistorico;
+class TfFrota;
 struct LinhaPerfil;
 
 class TfMain : public QWidget, public IJanelaConexao {
@@ -50,6 +51,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     TfGravaPerfil *fGravaPerfil;
     TfImportar *fImportar;
     TfHistorico *fHistorico;
+    TfFrota *fFrota = nullptr; // made when first opened
 
     // Shared state.
     TConexaoSql Conexao{};
@@ -108,6 +110,8 @@ class TfMain : public QWidget, public IJanelaConexao {
     void btnApagarPerfilClick();
     void btnImportarClick();
     void btnHistoricoClick();
+    // Ctrl+Shift+A: "Aplicar a vários veículos", on a connection of its own.
+    void AbreFrota();
 
     // The number of the vehicle whose values the editor shows, if any.
     std::optional<int32_t> VeiculoMostrado() const { return veiculoMostrado; }

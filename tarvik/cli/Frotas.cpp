@@ -1,0 +1,343 @@
+// Fleet changes: aplicar.
+#include "Alvo.h"
+#include "Status.h"
+#include "Subcomando.h"
+#include "nucleo/Aplicacao.h"
+#include "nucleo/Desfazer.h"
+#include "nucleo/Gravacao.h"
+#include "shell/InteiroTexto.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+#include <set>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+QString Exemplo(const char *opcao, const char *exemplo) {
+    return QString::fromUtf8(" (exemplo: --%1 %2).").arg(opcao, exemplo);
+}
+
+// --veiculos 100000,100010-100020
+std::vector<std::pair<int32_t, int32_t>> Numeros(const QCommandLineParser &p) {
+    std::vector<std::pair<int32_t, int32_t>> numeros;
+    if (!p.isSet("veiculos")) return numeros;
+    for (const QString &item : p.value("veiculos").split(',')) {
+        const QString t = item.trimmed();
+        const qsizetype traco = t.indexOf('-', 1);
+        const auto primeiro = TextoParaInteiro(traco < 0 ? t : t.left(traco));
+        const auto ultimo = traco < 0 ? primeiro : TextoParaInteiro(t.mid(traco + 1));
+        if (!primeiro || !ultimo || *ultimo < *primeiro)
+            Recusa(Invalido,
+                   QString::fromUtf8("--veiculos: \"%1\" não é um número nem uma faixa N-M").arg(t) +
+                       Exemplo("veiculos", "100000,100010-100020"));
+        numeros.push_back({*primeiro, *ultimo});
+    }
+    return numeros;
+}
+
+QVersionNumber Firmware(const QCommandLineParser &p, const char *opcao) {
+    if (!p.isSet(opcao)) return {};
+    qsizetype resto = 0;
+    const QVersionNumber v = QVersionNumber::fromString(p.value(opcao).trimmed(), &resto);
+    if (v.isNull() || resto != p.value(opcao).trimmed().size())
+        Recusa(Invalido,
+               QString::fromUtf8("--%1: \"%2\" não é uma versão de firmware").arg(opcao, p.value(opcao)) +
+                   Exemplo(opcao, "2.10"));
+    return v;
+}
+
+nucleo::Selecao LeSelecao(const QCommandLineParser &p) {
+    nucleo::Selecao s;
+    s.numeros = Numeros(p);
+    s.modelo = Inteiro(p, "modelo");
+    s.de = Inteiro(p, "de");
+    s.ate = Inteiro(p, "ate");
+    s.nome = p.value("nome");
+    s.firmwareMinimo = Firmware(p, "firmware-min");
+    s.firmwareAbaixo = Firmware(p, "firmware-abaixo");
+    return s;
+}
+
+// --secoes 14,15 and --campos 14.1,25.2: the positions they name; none means all.
+std::optional<std::set<size_t>> Escolhidos(const QCommandLineParser &p, const nucleo::Catalogo &catalogo) {
+    if (!p.isSet("secoes") && !p.isSet("campos")) return std::nullopt;
+    std::set<size_t> posicoes;
+    if (p.isSet("secoes"))
+        for (const QString &texto : p.value("secoes").split(',')) {
+            const std::optional<int32_t> secao = TextoParaInteiro(texto.trimmed());
+            if (!secao)
+                Recusa(Invalido, QString::fromUtf8("--secoes: \"%1\" não é uma seção").arg(texto) +
+                                     Exemplo("secoes", "14,15"));
+            ExigeSecao(*secao);
+            for (size_t i = 0; i < catalogo.size(); ++i)
+                if (catalogo[i].secao == *secao) posicoes.insert(i);
+        }
+    if (p.isSet("campos"))
+        for (const QString &texto : p.value("campos").split(',')) {
+            const QStringList partes = texto.trimmed().split('.');
+            const auto secao = TextoParaInteiro(partes.value(0)), token = TextoParaInteiro(partes.value(1));
+            if (partes.size() != 2 || !secao || !token)
+                Recusa(Invalido, QString::fromUtf8("--campos: \"%1\" não é seção.token").arg(texto) +
+                                     Exemplo("campos", "14.1,25.2"));
+            const auto posicao = nucleo::PosicaoDe(catalogo, *secao, *token);
+            if (!posicao)
+                Recusa(Invalido, QString::fromUtf8("--campos: o campo %1.%2 não existe no catálogo.")
+                                     .arg(*secao)
+                                     .arg(*token));
+            posicoes.insert(*posicao);
+        }
+    return posicoes;
+}
+
+// What an owner holds, whole (as an import) or only the chosen fields.
+nucleo::Pedido DeValores(const nucleo::Valores &valores, const std::optional<std::set<size_t>> &escolhidos,
+                         const nucleo::Catalogo &catalogo) {
+    nucleo::Pedido pedido;
+    for (const nucleo::Mudanca &m : nucleo::MudancasDaImportacao(catalogo, valores))
+        if (!escolhidos || escolhidos->count(m.posicao)) pedido.campos[m.posicao] = m.texto;
+    // A whole profile is an import: every field, fixed or not, takes its value.
+    pedido.escreveFixos = !escolhidos;
+    return pedido;
+}
+
+nucleo::Pedido DoArquivo(const QString &caminho, const std::optional<std::set<size_t>> &escolhidos,
+                         const nucleo::Catalogo &catalogo) {
+    const ArquivoConfiguracao arquivo = LeArquivo(caminho);
+    nucleo::Pedido pedido;
+    pedido.campos = CamposDoArquivo(arquivo, catalogo);
+    if (escolhidos) std::erase_if(pedido.campos, [&](const auto &c) { return !escolhidos->count(c.first); });
+    if (pedido.campos.empty())
+        Recusa(Invalido,
+               QString::fromUtf8("O arquivo %1 não tem nenhum dos campos escolhidos.").arg(caminho));
+    return pedido;
+}
+
+QString Fonte(const QCommandLineParser &p) {
+    QStringList dadas;
+    for (const char *o : {"perfil", "arquivo", "de-veiculo", "desfazer"})
+        if (p.isSet(o)) dadas << o;
+    if (dadas.size() != 1)
+        Recusa(Invalido, QString::fromUtf8(
+                             "Diga o que aplicar, uma só vez: --perfil N, --arquivo ARQUIVO, --de-veiculo N "
+                             "ou --desfazer LOTE.\nUse: tarvik-cli aplicar --help"));
+    return dadas.first();
+}
+
+struct Relatorio {
+    QString caminho;
+    Formato formato = Formato::Csv;
+};
+
+std::optional<Relatorio> LeRelatorio(const QCommandLineParser &p) {
+    if (!p.isSet("relatorio")) return std::nullopt;
+    const QString caminho = p.value("relatorio");
+    const QString sufixo = QFileInfo(caminho).suffix().toLower();
+    if (sufixo != "csv" && sufixo != "json")
+        Recusa(Invalido,
+               QString::fromUtf8("--relatorio: o arquivo deve terminar em .csv ou .json: %1").arg(caminho));
+    return Relatorio{caminho, sufixo == "csv" ? Formato::Csv : Formato::Json};
+}
+
+Tabela TabelaDoPlano(const nucleo::Catalogo &catalogo, const nucleo::Plano &plano) {
+    Tabela t{{{"numero", QString::fromUtf8("Número"), Tipo::Numero},
+              {"nome", "Nome"},
+              {"rastreador", "Rastreador", Tipo::Numero},
+              {"versao", QString::fromUtf8("Versão")},
+              {"resultado", "Resultado"},
+              {"alteracoes", QString::fromUtf8("Alterações"), Tipo::Numero},
+              {"detalhe", "Detalhe"}},
+             {}};
+    for (const nucleo::PlanoDoVeiculo &v : plano.veiculos)
+        t.linhas.push_back({QString::number(v.veiculo.numero), v.veiculo.nome,
+                            QString::number(v.veiculo.modelo), v.veiculo.versao,
+                            nucleo::NomeDoDesfecho(v.desfecho), QString::number(v.campos.size()),
+                            nucleo::Detalhe(catalogo, v)});
+    for (int32_t n : plano.inexistentes)
+        t.linhas.push_back({QString::number(n),
+                            {},
+                            {},
+                            {},
+                            "inexistente",
+                            "0",
+                            QString::fromUtf8("não há veículo com este número")});
+    return t;
+}
+
+void EscreveRelatorio(const Relatorio &r, const Tabela &tabela, const QString &lote, bool simulacao) {
+    QString texto;
+    QTextStream s(&texto);
+    if (r.formato == Formato::Csv) {
+        Imprime(s, tabela, Formato::Csv);
+    } else {
+        s << "{\n  \"lote\": " << (lote.isEmpty() ? QString("null") : Json(lote))
+          << ",\n  \"simulacao\": " << (simulacao ? "true" : "false")
+          << ",\n  \"veiculos\": " << TabelaJson(tabela, "  ") << "\n}\n";
+    }
+    s.flush();
+    const QByteArray bytes = texto.toUtf8();
+    QSaveFile arquivo(r.caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
+        Recusa(Invalido, QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).")
+                             .arg(r.caminho, arquivo.errorString()));
+}
+
+// One line rewritten in place, on a terminal only.
+nucleo::Progresso Linha(Terminal &t, const QString &o_que) {
+    if (!isatty(fileno(stderr))) return {};
+    return [&t, o_que](size_t feitos, size_t total) {
+        if (feitos != total && feitos % 20 != 0) return;
+        t.erro << '\r' << QString::fromUtf8("%1: %2 de %3 veículos").arg(o_que).arg(feitos).arg(total)
+               << (feitos == total ? "\n" : "");
+        t.erro.flush();
+    };
+}
+
+int Aplicar(const QCommandLineParser &p, Terminal &t) {
+    const QString fonte = Fonte(p);
+    const nucleo::Selecao selecao = LeSelecao(p);
+    const bool todos = p.isSet("todos");
+    if (fonte == "desfazer" && (!selecao.Vazia() || todos || p.isSet("secoes") || p.isSet("campos")))
+        Recusa(Invalido,
+               QString::fromUtf8(
+                   "--desfazer volta os veículos do lote: não aceita seleção, --secoes nem --campos."));
+    if (fonte != "desfazer" && selecao.Vazia() && !todos)
+        Recusa(Invalido,
+               QString::fromUtf8("Diga a que veículos aplicar: --veiculos, --modelo, --nome, --de/--ate, "
+                                 "--firmware-min/--firmware-abaixo, ou --todos."));
+    const std::optional<Relatorio> relatorio = LeRelatorio(p);
+    const bool simular = p.isSet("simular");
+    nucleo::OpcoesDeAplicacao opcoes;
+    opcoes.sobrescrever = p.isSet("sobrescrever");
+    opcoes.tudoOuNada = p.isSet("tudo-ou-nada");
+
+    Conexao conexao;
+    nucleo::Sessao &sessao = conexao.Sessao();
+    const nucleo::Catalogo &catalogo = conexao.Catalogo();
+    const auto escolhidos = Escolhidos(p, catalogo);
+    nucleo::Pedido pedido;
+    nucleo::Escolha escolha;
+    if (fonte == "desfazer") {
+        Exige(nucleo::PedidoParaDesfazer(sessao, p.value("desfazer"), pedido, escolha));
+    } else {
+        if (fonte == "arquivo") {
+            pedido = DoArquivo(p.value("arquivo"), escolhidos, catalogo);
+        } else if (fonte == "perfil") {
+            const int32_t numero = *Inteiro(p, "perfil");
+            std::optional<nucleo::Perfil> perfil;
+            Exige(nucleo::BuscaPerfil(sessao, "=", numero, perfil));
+            if (!perfil) Recusa(Invalido, QString::fromUtf8("Perfil %1 não encontrado.").arg(numero));
+            nucleo::Valores valores;
+            Exige(nucleo::CarregaValores(sessao, {'F', numero}, valores));
+            pedido = DeValores(valores, escolhidos, catalogo);
+        } else {
+            const int32_t numero = *Inteiro(p, "de-veiculo");
+            std::vector<nucleo::Veiculo> lista;
+            Exige(nucleo::ListaVeiculos(sessao, lista));
+            if (std::none_of(lista.begin(), lista.end(),
+                             [&](const nucleo::Veiculo &v) { return v.numero == numero; }))
+                Recusa(Invalido, QString::fromUtf8("Veículo %1 não encontrado.").arg(numero));
+            nucleo::Valores valores;
+            Exige(nucleo::CarregaValores(sessao, {'P', numero}, valores));
+            pedido = DeValores(valores, escolhidos, catalogo);
+        }
+        Exige(nucleo::EscolheVeiculos(sessao, selecao, escolha));
+    }
+    pedido.sobrescrever = opcoes.sobrescrever;
+    for (int32_t n : escolha.inexistentes)
+        t.Aviso(QString::fromUtf8("Veículo %1 não existe.\n").arg(n));
+    if (escolha.veiculos.empty())
+        Recusa(Invalido, QString::fromUtf8("Nenhum veículo selecionado; nada foi alterado."));
+    t.Aviso(
+        QString::fromUtf8("%1 selecionados.\n").arg(Quantos(escolha.veiculos.size(), "veículo", "veículos")));
+
+    nucleo::Plano plano;
+    Exige(nucleo::Planeja(sessao, escolha, pedido, plano, Linha(t, QString::fromUtf8("Simulação"))));
+    const size_t recusados = std::count_if(plano.veiculos.begin(), plano.veiculos.end(), [](const auto &v) {
+        return v.desfecho == nucleo::Desfecho::Recusado;
+    });
+    QString lote;
+    std::optional<nucleo::Resultado> aplicado;
+    if (!simular && !(opcoes.tudoOuNada && recusados > 0))
+        aplicado = nucleo::Aplica(sessao, plano, opcoes, lote, Linha(t, "Aplicando"));
+    Imprime(t.saida, TabelaDoPlano(catalogo, plano), Formato::Texto);
+    if (relatorio) EscreveRelatorio(*relatorio, TabelaDoPlano(catalogo, plano), lote, !aplicado);
+    t.Aviso(nucleo::Resumo(plano));
+    if (simular)
+        t.Aviso(QString::fromUtf8("Simulação: nada foi gravado.\n"));
+    else if (!aplicado)
+        t.Aviso(QString::fromUtf8("Há veículos recusados: nada foi gravado (tudo ou nada).\n"));
+    const bool gravou = std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
+                                    [](const auto &v) { return v.desfecho == nucleo::Desfecho::Gravado; });
+    if (gravou)
+        t.Aviso(QString::fromUtf8("Lote %1 (tarvik-cli aplicar --desfazer %1 o desfaz).\n").arg(lote));
+    if (aplicado && !aplicado->Ok()) {
+        t.Aviso(aplicado->mensagem + "\n");
+        if (aplicado->falha == nucleo::Falha::SemConexao || aplicado->falha == nucleo::Falha::NaoIniciou ||
+            aplicado->falha == nucleo::Falha::NaoConfirmou)
+            return BancoFalhou;
+        return Falhas;
+    }
+    return nucleo::ComoPlanejado(plano) ? Feito : Falhas;
+}
+
+} // namespace
+
+std::vector<Subcomando> Frotas() {
+    return {
+        {"aplicar",
+         QString::fromUtf8("Aplica um perfil, um arquivo ou os valores de um veículo a vários veículos."),
+         "",
+         QString::fromUtf8(
+             "Aplica aos veículos selecionados um perfil (--perfil), um arquivo de configuração (--arquivo)\n"
+             "ou os valores de outro veículo (--de-veiculo); ou desfaz um lote anterior (--desfazer).\n"
+             "Um perfil ou veículo inteiro age como Importar Perfil seguido de Salvar: todo campo recebe\n"
+             "o valor dele, vazio onde ele não tem. Com --secoes ou --campos, só esses campos mudam (os\n"
+             "fixos do rastreador ficam como estão), e tudo o mais fica como está.\n"
+             "Sempre simula antes: por veículo, mudaria (cada campo anterior → novo), nada a mudar,\n"
+             "pulado (não editável, e por quê) ou recusado (campo e mensagem da verificação). Cada regra\n"
+             "é verificada uma vez por rastreador, campo e valor. Depois grava cada veículo na sua\n"
+             "transação, com controle e histórico (origem lote, um id de lote para o desfazer); um\n"
+             "veículo gravado por outro operador depois da simulação fica como está (salvo --sobrescrever),\n"
+             "e um que falha fica como estava, sem parar os outros. Se a conexão cai, o veículo do\n"
+             "momento fica como estava e a execução para; rodar de novo continua de onde parou.\n"
+             "Status 1 quando algum veículo foi recusado, não gravado ou não existe."),
+         0,
+         0,
+         {{"veiculos",
+           QString::fromUtf8("Números e faixas, separados por vírgula (ex.: 100000,100010-100020)."),
+           "LISTA"},
+          {"modelo", QString::fromUtf8("Só os veículos deste rastreador (1410 conta como 1310)."), "M"},
+          {"nome",
+           QString::fromUtf8(
+               "Só os nomes que contêm PADRÃO (sem distinguir maiúsculas;\n* e ? como curingas)."),
+           QString::fromUtf8("PADRÃO")},
+          {"de", QString::fromUtf8("Só os números a partir de N."), "N"},
+          {"ate", QString::fromUtf8("Só os números até N."), "N"},
+          {"firmware-min", QString::fromUtf8("Só as versões de firmware a partir de V (ex.: 2.10)."), "V"},
+          {"firmware-abaixo", QString::fromUtf8("Só as versões de firmware abaixo de V."), "V"},
+          {"todos", QString::fromUtf8("Todos os veículos (sem outro critério).")},
+          {"perfil", QString::fromUtf8("Aplica o perfil N."), "N"},
+          {"arquivo",
+           QString::fromUtf8("Aplica os campos do arquivo de configuração (- lê a entrada padrão)."),
+           "ARQUIVO"},
+          {"de-veiculo", QString::fromUtf8("Aplica os valores do veículo N."), "N"},
+          {"desfazer", QString::fromUtf8("Põe de volta o que o lote LOTE mudou (como um novo lote)."),
+           "LOTE"},
+          {"secoes", QString::fromUtf8("Só os campos destas seções (ex.: 14,15)."), "LISTA"},
+          {"campos", QString::fromUtf8("Só estes campos, como seção.token (ex.: 14.1,25.2)."), "LISTA"},
+          {"simular", QString::fromUtf8("Só a simulação: nada é gravado.")},
+          {"sobrescrever",
+           QString::fromUtf8("Grava também os veículos que outro operador gravou depois da simulação.")},
+          {"tudo-ou-nada",
+           QString::fromUtf8("Uma só transação para todos: qualquer falha ou recusa não grava nada.")},
+          {"relatorio", QString::fromUtf8("Escreve uma linha por veículo em ARQUIVO (.csv ou .json)."),
+           "ARQUIVO"}},
+         Aplicar},
+    };
+}
+
+} // namespace cli

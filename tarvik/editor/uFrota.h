@@ -1,0 +1,68 @@
+// TfFrota, "Aplicar a vários veículos": the selection, the dry run's table
+// (sortable, filterable), the apply with progress and cancel, the report as
+// CSV. The runs use a connection of their own on a worker thread, so the
+// window's connection and its thread hand-over are never touched.
+#pragma once
+
+#include "nucleo/Aplicacao.h"
+#include "plataforma/Dialogo.h"
+#include "shell/Configuracao.h"
+
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+
+class TfFrota : public TDialogo {
+    Q_OBJECT
+  public:
+    TfFrota(QWidget *pai, const Configuracao &configuracao);
+    ~TfFrota() override;
+
+    QLineEdit *eVeiculos, *eModelo, *eNome, *eDe, *eAte, *eFirmwareMin, *eFirmwareAbaixo;
+    QComboBox *cbFonte;
+    QLineEdit *eFonte, *eSecoes, *eFiltro;
+    QPushButton *btnSimular, *btnAplicar, *btnCancelar, *btnRelatorio, *btnFechar;
+    QTableView *tabela;
+    QStandardItemModel *modelo;
+    QSortFilterProxyModel *filtro;
+    QProgressBar *progresso;
+    QLabel *lResumo;
+
+    bool Rodando() const { return trabalho != nullptr; }
+    // The table as CSV, one line per vehicle; false when it cannot be written.
+    bool SalvaRelatorio(const QString &caminho);
+
+  protected:
+    void reject() override;
+    void closeEvent(QCloseEvent *evento) override;
+
+  private:
+    void Simular();
+    void Aplicar();
+    void Relatorio();
+    // Runs passo on a connection of its own, on a worker thread.
+    void Roda(std::function<nucleo::Resultado(nucleo::Sessao &)> passo);
+    void Terminou();
+    void Mostra();
+    void Progride(size_t feitos, size_t total);
+    void Habilita();
+
+    Configuracao configuracao;
+    QThread *trabalho = nullptr;
+    std::atomic<bool> cancelar = false;
+    // Written by the worker, read after it finished.
+    nucleo::Plano plano;
+    nucleo::Catalogo catalogo;
+    nucleo::Resultado resultado;
+    QString lote;
+    bool aplicado = false;
+};

@@ -1,0 +1,29 @@
+// Applying a fleet change that the dry run planned: each vehicle in a
+// transaction of its own (or all of them in one), recorded in the history
+// under one run id, origin "lote".
+#pragma once
+
+#include "Plano.h"
+
+namespace nucleo {
+
+struct OpcoesDeAplicacao {
+    bool sobrescrever = false; // write over a vehicle saved by someone else since the dry run
+    bool tudoOuNada = false;   // one transaction for the whole run
+};
+
+// Writes the vehicles the dry run found changing, each with the values it
+// read as the guard's reference: a vehicle saved by another operator in
+// between is left as it is (Divergente). A vehicle that fails is left as it
+// is and the run goes on; a lost connection stops it (the vehicles not
+// reached are NaoFeito) and so does cancelar, between vehicles. idLote is
+// the run's new id. Fails when the run stopped short or, all or nothing,
+// when anything failed (then nothing was written).
+Resultado Aplica(Sessao &sessao, Plano &plano, const OpcoesDeAplicacao &opcoes, QString &idLote,
+                 const Progresso &progresso = {}, const std::atomic<bool> *cancelar = nullptr);
+
+// True when every vehicle ended as the dry run planned it (written, nothing
+// to change or skipped as not editable) and every number asked for exists.
+bool ComoPlanejado(const Plano &plano);
+
+} // namespace nucleo

@@ -1,0 +1,45 @@
+#include "Desfazer.h"
+
+#include "Historico.h"
+#include "shell/Cp1252.h"
+
+#include <set>
+
+namespace nucleo {
+
+Resultado PedidoParaDesfazer(Sessao &s, const QString &idLote, Pedido &pedido, Escolha &escolha) {
+    pedido = {};
+    escolha = {};
+    if (!s.Livre()) return SemConexao();
+    const std::optional<bool> existe = ComHistorico(s);
+    if (!existe)
+        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor."));
+    if (!*existe)
+        return Falhou(Falha::Banco, QString::fromUtf8("Este banco não guarda histórico de alterações."));
+    if (s.Executa(Comando::HistoricoDoLote, {Dado{ParaBanco(idLote)}}) <= 0)
+        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler o histórico no servidor."));
+    std::set<int32_t> numeros;
+    while (s.bd.Proxima()) {
+        const int32_t id = s.bd.Inteiro(1);
+        const std::optional<size_t> posicao = PosicaoDe(s.catalogo, s.bd.Inteiro(2), s.bd.Inteiro(3));
+        const QString antes = s.bd.Texto(4), depois = s.bd.Texto(5);
+        numeros.insert(id);
+        if (!posicao) continue;
+        // The first row of a field holds what the run found; the last what it left.
+        pedido.porVeiculo[id].emplace(*posicao, antes);
+        pedido.esperados[id][*posicao] = depois;
+    }
+    if (numeros.empty())
+        return Falhou(Falha::NaoEncontrado,
+                      QString::fromUtf8("O lote %1 não está no histórico.").arg(idLote));
+    // Put back as they were, the fields a model keeps fixed included: the run wrote them.
+    pedido.escreveFixos = true;
+    std::vector<Veiculo> todos;
+    if (Resultado r = ListaVeiculos(s, todos); !r.Ok()) return r;
+    for (const Veiculo &v : todos)
+        if (numeros.erase(v.numero)) escolha.veiculos.push_back(v);
+    escolha.inexistentes.assign(numeros.begin(), numeros.end());
+    return {};
+}
+
+} // namespace nucleo

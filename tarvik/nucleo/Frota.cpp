@@ -1,0 +1,56 @@
+#include "Frota.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace nucleo {
+
+bool Selecao::Vazia() const {
+    return numeros.empty() && !modelo && !de && !ate && nome.isEmpty() && firmwareMinimo.isNull() &&
+           firmwareAbaixo.isNull();
+}
+
+Escolha Filtra(const std::vector<Veiculo> &todos, const Selecao &s) {
+    Escolha escolha;
+    const QRegularExpression padrao(QRegularExpression::wildcardToRegularExpression(
+                                        s.nome, QRegularExpression::UnanchoredWildcardConversion),
+                                    QRegularExpression::CaseInsensitiveOption);
+    auto naLista = [&](int32_t n) {
+        if (s.numeros.empty()) return true;
+        return std::any_of(s.numeros.begin(), s.numeros.end(),
+                           [n](const auto &f) { return n >= f.first && n <= f.second; });
+    };
+    for (const Veiculo &v : todos) {
+        if (!naLista(v.numero) || (s.modelo && v.modelo != *s.modelo) || (s.de && v.numero < *s.de) ||
+            (s.ate && v.numero > *s.ate))
+            continue;
+        if (!s.nome.isEmpty() && !padrao.match(v.nome).hasMatch()) continue;
+        if (!s.firmwareMinimo.isNull() || !s.firmwareAbaixo.isNull()) {
+            qsizetype resto = 0;
+            const QVersionNumber versao = QVersionNumber::fromString(v.versao.trimmed(), &resto);
+            if (versao.isNull()) continue;
+            if (!s.firmwareMinimo.isNull() && QVersionNumber::compare(versao, s.firmwareMinimo) < 0) continue;
+            if (!s.firmwareAbaixo.isNull() && QVersionNumber::compare(versao, s.firmwareAbaixo) >= 0)
+                continue;
+        }
+        escolha.veiculos.push_back(v);
+    }
+    for (const auto &[primeiro, ultimo] : s.numeros)
+        if (primeiro == ultimo && std::none_of(todos.begin(), todos.end(),
+                                               [n = primeiro](const Veiculo &v) { return v.numero == n; }))
+            escolha.inexistentes.push_back(primeiro);
+    std::sort(escolha.inexistentes.begin(), escolha.inexistentes.end());
+    escolha.inexistentes.erase(std::unique(escolha.inexistentes.begin(), escolha.inexistentes.end()),
+                               escolha.inexistentes.end());
+    return escolha;
+}
+
+Resultado EscolheVeiculos(Sessao &sessao, const Selecao &selecao, Escolha &escolha) {
+    escolha = {};
+    std::vector<Veiculo> todos;
+    if (Resultado r = ListaVeiculos(sessao, todos); !r.Ok()) return r;
+    escolha = Filtra(todos, selecao);
+    return {};
+}
+
+} // namespace nucleo

@@ -1,0 +1,237 @@
+#include "Plano.h"
+
+#include "editor/ClasseValor.h"
+#include "shell/Cp1252.h"
+
+#include <set>
+
+namespace nucleo {
+
+namespace {
+
+using Par = std::pair<size_t, QString>; // position, value as asked
+
+// The text that will be stored: an integer in its canonical form.
+QString Armazenado(const Entrada &e, const QString &texto) {
+    if (texto.isEmpty()) return {};
+    const std::optional<std::string> valor = PreparaValor(e.secao, e.token, ParaBanco(texto));
+    return valor ? DoBanco(*valor) : texto;
+}
+
+const Campos *PedidosDe(const Pedido &pedido, int32_t numero) {
+    if (pedido.porVeiculo.empty()) return &pedido.campos;
+    auto it = pedido.porVeiculo.find(numero);
+    return it == pedido.porVeiculo.end() ? nullptr : &it->second;
+}
+
+// The fields whose stored value is no longer what the run being undone wrote.
+QString Movidos(const Catalogo &c, const Campos &esperados, const Valores &lidos) {
+    QStringList campos;
+    for (const auto &[posicao, valor] : esperados)
+        if (posicao < lidos.size() && lidos[posicao] != valor)
+            campos << QString("%1.%2").arg(c[posicao].secao).arg(c[posicao].token);
+    if (campos.isEmpty()) return {};
+    return QString::fromUtf8("alterado depois do lote (%1)").arg(campos.join(", "));
+}
+
+// The stored rules of one model over its distinct values, in as few calls
+// as the values allow: a call holds at most one value per field, so each
+// failure (which names a field, not a value) is its value's. A rule whose
+// text is invalid ends ValidaRegras' check; the fields after it are asked
+// again.
+Resultado ChecaRegras(Sessao &s, int32_t modelo, const std::vector<Par> &pares,
+                      std::map<Par, FalhaDeCampo> &falhas, size_t &checagens) {
+    std::map<size_t, std::vector<QString>> porCampo;
+    for (const Par &p : pares)
+        porCampo[p.first].push_back(p.second);
+    const QString textoModelo = QString::number(modelo);
+    for (size_t rodada = 0;; ++rodada) {
+        std::vector<Par> vez;
+        for (const auto &[posicao, valores] : porCampo)
+            if (rodada < valores.size()) vez.push_back({posicao, valores[rodada]});
+        if (vez.empty()) return {};
+        checagens += vez.size();
+        while (!vez.empty()) {
+            Resultado consulta;
+            const std::vector<FalhaDeCampo> achadas =
+                ValidaRegras(s, textoModelo, ValoresAChecar(vez.begin(), vez.end()), consulta);
+            if (!consulta.Ok()) return consulta;
+            std::optional<size_t> invalida;
+            for (const FalhaDeCampo &f : achadas) {
+                for (const Par &p : vez)
+                    if (p.first == f.posicao) falhas[p] = f;
+                if (f.regraInvalida) invalida = f.posicao;
+            }
+            if (!invalida) break;
+            std::erase_if(vez, [&](const Par &p) { return p.first <= *invalida; });
+        }
+    }
+}
+
+// The stored values of many vehicles, a few hundred per statement: the same
+// as CarregaValores gives each of them (the catalogue's fields, "" where the
+// vehicle has no row), without a round trip per vehicle.
+Resultado LeValores(Sessao &s, const std::vector<int32_t> &numeros, std::map<int32_t, Valores> &valores) {
+    constexpr size_t PorVez = 500;
+    for (size_t i = 0; i < numeros.size(); i += PorVez) {
+        QStringList lista;
+        for (size_t j = i; j < numeros.size() && j < i + PorVez; ++j) {
+            lista << QString::number(numeros[j]);
+            valores[numeros[j]].assign(s.catalogo.size(), QString());
+        }
+        if (s.Executa(Comando::ValoresDeVeiculos, {Trecho{lista.join(", ").toStdString()}}) <= 0)
+            return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler os valores no servidor."));
+        while (s.bd.Proxima()) {
+            auto dono = valores.find(s.bd.Inteiro(1));
+            const std::optional<size_t> p = PosicaoDe(s.catalogo, s.bd.Inteiro(2), s.bd.Inteiro(3));
+            if (dono != valores.end() && p) dono->second[*p] = s.bd.Texto(4);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString NomeDoDesfecho(Desfecho d) {
+    switch (d) {
+    case Desfecho::Mudaria: return "mudaria";
+    case Desfecho::Nada: return "nada a mudar";
+    case Desfecho::Pulado: return "pulado";
+    case Desfecho::Recusado: return "recusado";
+    case Desfecho::Gravado: return "gravado";
+    case Desfecho::Divergente: return "outro operador gravou";
+    case Desfecho::Falhou: return "falhou";
+    case Desfecho::NaoFeito: return QString::fromUtf8("não feito");
+    }
+    return {};
+}
+
+Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano &plano,
+                  const Progresso &progresso, const std::atomic<bool> *cancelar) {
+    plano = {};
+    plano.inexistentes = escolha.inexistentes;
+    const Catalogo &c = s.catalogo;
+    const size_t total = escolha.veiculos.size();
+    std::vector<int32_t> aLer;
+    for (const Veiculo &v : escolha.veiculos)
+        if (v.editavel && PedidosDe(pedido, v.numero)) aLer.push_back(v.numero);
+    std::map<int32_t, Valores> lidos;
+    if (Resultado r = LeValores(s, aLer, lidos); !r.Ok()) return r;
+    for (const Veiculo &v : escolha.veiculos) {
+        PlanoDoVeiculo p;
+        p.veiculo = v;
+        const Campos *pedidos = PedidosDe(pedido, v.numero);
+        if (cancelar && cancelar->load()) {
+            p.desfecho = Desfecho::NaoFeito;
+            p.motivo = QString::fromUtf8("cancelado");
+        } else if (!v.editavel) {
+            p.desfecho = Desfecho::Pulado;
+            p.motivo = v.motivo;
+        } else if (pedidos) {
+            p.lidos = lidos[v.numero];
+            auto esperado = pedido.esperados.find(v.numero);
+            const QString movidos = esperado == pedido.esperados.end() || pedido.sobrescrever
+                                        ? QString()
+                                        : Movidos(c, esperado->second, p.lidos);
+            if (!movidos.isEmpty()) {
+                p.desfecho = Desfecho::Pulado;
+                p.motivo = movidos;
+            } else {
+                for (const auto &[posicao, texto] : *pedidos) {
+                    if (posicao >= c.size()) continue;
+                    const Entrada &e = c[posicao];
+                    const QString novo = Armazenado(e, texto);
+                    if (novo == p.lidos[posicao]) continue;
+                    if (!pedido.escreveFixos && CampoFixo(v.modelo, e.secao, e.token)) {
+                        p.fixos.push_back(posicao);
+                        continue;
+                    }
+                    p.campos.push_back({posicao, p.lidos[posicao], novo});
+                }
+                p.desfecho = p.campos.empty() ? Desfecho::Nada : Desfecho::Mudaria;
+            }
+        }
+        plano.veiculos.push_back(std::move(p));
+        if (progresso) progresso(plano.veiculos.size(), total);
+    }
+
+    // The values asked, each distinct one checked once.
+    auto pedidoEm = [&](const PlanoDoVeiculo &p, size_t posicao) {
+        return PedidosDe(pedido, p.veiculo.numero)->at(posicao);
+    };
+    std::set<Par> distintos;
+    std::map<int32_t, std::set<Par>> porModelo;
+    for (const PlanoDoVeiculo &p : plano.veiculos)
+        if (p.desfecho == Desfecho::Mudaria)
+            for (const CampoMudado &m : p.campos) {
+                distintos.insert({m.posicao, pedidoEm(p, m.posicao)});
+                porModelo[p.veiculo.modelo].insert({m.posicao, pedidoEm(p, m.posicao)});
+            }
+    // Texts and types need no server: each distinct value on its own.
+    std::map<Par, FalhaDeCampo> doTexto;
+    for (const Par &p : distintos) {
+        std::vector<FalhaDeCampo> f = ValidaTextos(c, {p});
+        if (f.empty()) f = ValidaTipos(c, {p});
+        if (!f.empty()) doTexto[p] = f.front();
+    }
+    std::map<int32_t, std::map<Par, FalhaDeCampo>> daRegra;
+    for (auto &[modelo, pares] : porModelo) {
+        std::vector<Par> aChecar;
+        for (const Par &p : pares)
+            if (!doTexto.count(p)) aChecar.push_back(p);
+        if (Resultado r = ChecaRegras(s, modelo, aChecar, daRegra[modelo], plano.checagensDeRegra); !r.Ok())
+            return r;
+    }
+    for (PlanoDoVeiculo &p : plano.veiculos) {
+        if (p.desfecho != Desfecho::Mudaria) continue;
+        for (const CampoMudado &m : p.campos) {
+            const Par par{m.posicao, pedidoEm(p, m.posicao)};
+            if (auto it = doTexto.find(par); it != doTexto.end())
+                p.falhas.push_back(it->second);
+            else if (auto r = daRegra[p.veiculo.modelo].find(par); r != daRegra[p.veiculo.modelo].end())
+                p.falhas.push_back(r->second);
+        }
+        if (!p.falhas.empty()) p.desfecho = Desfecho::Recusado;
+    }
+    return {};
+}
+
+QString Resumo(const Plano &plano) {
+    std::map<Desfecho, size_t> n;
+    for (const PlanoDoVeiculo &p : plano.veiculos)
+        ++n[p.desfecho];
+    QString texto;
+    for (const auto &[d, quantos] : n)
+        texto += QString("%1: %2\n").arg(NomeDoDesfecho(d)).arg(quantos);
+    if (!plano.inexistentes.empty())
+        texto += QString::fromUtf8("inexistentes: %1\n").arg(plano.inexistentes.size());
+    return texto;
+}
+
+QString Detalhe(const Catalogo &c, const PlanoDoVeiculo &p) {
+    auto nome = [&](size_t posicao) {
+        return QString("%1.%2 %3").arg(c[posicao].secao).arg(c[posicao].token).arg(c[posicao].descricao);
+    };
+    QStringList partes;
+    if (!p.falhas.empty()) {
+        for (const FalhaDeCampo &f : p.falhas) {
+            QString mensagem = f.mensagem;
+            if (f.regraInvalida)
+                mensagem = QString::fromUtf8("regra armazenada inválida: ") + f.mensagem;
+            else if (mensagem.isEmpty())
+                mensagem = QString::fromUtf8("a regra armazenada falhou no servidor");
+            partes << nome(f.posicao) + ": " + QString(mensagem).replace('\n', ' ');
+        }
+        return partes.join("; ");
+    }
+    if (!p.motivo.isEmpty()) partes << QString(p.motivo).replace('\n', ' ');
+    for (const CampoMudado &m : p.campos)
+        partes << QString::fromUtf8("%1: \"%2\" → \"%3\"").arg(nome(m.posicao), m.antes, m.depois);
+    for (size_t posicao : p.fixos)
+        partes << QString::fromUtf8("%1: campo fixo no rastreador %2, deixado como está")
+                      .arg(nome(posicao))
+                      .arg(p.veiculo.modelo);
+    return partes.join("; ");
+}
+
+} // namespace nucleo

@@ -1,0 +1,80 @@
+// The dry run of a fleet change: for each vehicle, what would change
+// (each field old -> new), or why it is skipped or refused. Nothing is
+// written.
+#pragma once
+
+#include "Frota.h"
+#include "Validacao.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+
+namespace nucleo {
+
+// Values by catalogue position ("" empties the field).
+using Campos = std::map<size_t, QString>;
+
+struct Pedido {
+    Campos campos;                        // the same for every vehicle...
+    std::map<int32_t, Campos> porVeiculo; // ...or each vehicle its own (an undo)
+    // Fields a model keeps fixed are written too, as an imported profile's
+    // are; otherwise they are left as they are and said so.
+    bool escreveFixos = false;
+    // An undo: the values each vehicle must still hold; a vehicle whose
+    // value moved on since is skipped unless sobrescrever.
+    std::map<int32_t, Campos> esperados;
+    bool sobrescrever = false;
+};
+
+enum class Desfecho {
+    Mudaria,    // dry run: would change
+    Nada,       // nothing to change
+    Pulado,     // not editable (model, firmware, tracker filter), or changed after the run being undone
+    Recusado,   // a type check or a stored rule refuses a value
+    Gravado,    // apply: written
+    Divergente, // apply: saved by another operator since the dry run; left as it is
+    Falhou,     // apply: the save failed; left as it is
+    NaoFeito,   // apply: not reached (cancelled, or the server was lost)
+};
+
+QString NomeDoDesfecho(Desfecho d);
+
+struct CampoMudado {
+    size_t posicao = 0;
+    QString antes;
+    QString depois; // as it will be stored
+};
+
+struct PlanoDoVeiculo {
+    Veiculo veiculo;
+    Desfecho desfecho = Desfecho::Nada;
+    QString motivo;                   // skipped, refused or failed: why
+    std::vector<CampoMudado> campos;  // would change / changed
+    std::vector<FalhaDeCampo> falhas; // refused: every field and message
+    std::vector<size_t> fixos;        // fields left because the model keeps them fixed
+    Valores lidos;                    // what the dry run read: the apply's guard compares with it
+};
+
+struct Plano {
+    std::vector<PlanoDoVeiculo> veiculos;
+    std::vector<int32_t> inexistentes;
+    size_t checagensDeRegra = 0; // distinct (model, field, value) sent to the stored rules
+};
+
+// Progress (done, total) and a cancel flag, looked at between vehicles.
+using Progresso = std::function<void(size_t feitos, size_t total)>;
+
+// The dry run. Rules depend on the model and the value only: each distinct
+// (model, field, value) is checked once for the whole fleet. Fails only when
+// the database does (a rule that could not be asked included).
+Resultado Planeja(Sessao &sessao, const Escolha &escolha, const Pedido &pedido, Plano &plano,
+                  const Progresso &progresso = {}, const std::atomic<bool> *cancelar = nullptr);
+
+// One line per outcome: "12 mudariam", ...
+QString Resumo(const Plano &plano);
+
+// "14.1 Tempo de Ignição: "30" → "33"; ..." (changed), or the failures.
+QString Detalhe(const Catalogo &catalogo, const PlanoDoVeiculo &v);
+
+} // namespace nucleo

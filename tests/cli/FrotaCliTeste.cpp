@@ -1,0 +1,223 @@
+// tarvik-cli aplicar on a generated fleet: the dry run writes nothing, the
+// apply writes what it said and no more, an undo gives the values back,
+// bad input changes nothing, and a session that dies mid-run leaves each
+// vehicle whole, old or new, for a rerun to finish.
+#include "Execucao.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace teste;
+
+namespace {
+
+QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+
+constexpr int Primeiro = 300000, Quantos = 16;
+const QStringList Frota = {"--de", QString::number(Primeiro), "--ate",
+                           QString::number(Primeiro + Quantos - 1)};
+
+std::vector<std::vector<std::string>> Valores(const Banco &b) {
+    return Linhas(
+        b, "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' order by 1, 2, 3");
+}
+
+std::string Valor(const Banco &b, int id, int secao, int token) {
+    const auto l =
+        Linhas(b, "select Valor from tConfVeiculo where Status = 'P' and IdVeiculo = " + std::to_string(id) +
+                      " and Secao = " + std::to_string(secao) + " and Token = " + std::to_string(token));
+    return l.empty() ? "" : l[0][0];
+}
+
+// The report's line of each vehicle: number -> result.
+std::map<int, QString> Resultados(const QString &caminho, QString *lote = nullptr) {
+    const QJsonObject o =
+        QJsonDocument::fromJson(QByteArray::fromStdString(LeArquivo(caminho.toStdString()))).object();
+    if (lote) *lote = o["lote"].toString();
+    std::map<int, QString> r;
+    for (const QJsonValue &v : o["veiculos"].toArray())
+        r[v["numero"].toInt()] = v["resultado"].toString();
+    return r;
+}
+
+class FrotaCli : public testing::Test {
+  protected:
+    void SetUp() override { GeraFrota(banco, Primeiro, Quantos); }
+    const Banco banco = NovoBanco(Conteudo::Demo);
+    // 14.9 = 130 is over model 1310's limit; 14.1 passes everywhere.
+    const QString arquivo = EscreveArquivo("frota.json", Configuracao({{14, 1, "7"}, {14, 9, "130"}}));
+};
+
+} // namespace
+
+TEST_F(FrotaCli, SimularAplicarDesfazer) {
+    const auto antes = Estado(banco);
+    const auto valoresAntes = Valores(banco);
+    const QString simulado = QString::fromStdString(DiretorioTemporario()) + "/simulado.json";
+    const Execucao s = RodaCli(
+        banco, QStringList{"aplicar", "--arquivo", arquivo, "--simular", "--relatorio", simulado} + Frota);
+    EXPECT_EQ(s.status, 1) << s.erro.toStdString(); // the 1310 vehicles are refused
+    EXPECT_EQ(Estado(banco), antes);
+    EXPECT_TRUE(s.erro.contains(U("16 veículos selecionados"))) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(U("Simulação: nada foi gravado"))) << s.erro.toStdString();
+    EXPECT_TRUE(s.saida.contains(U("14.9 Limite de Velocidade: Limite acima de 120 km/h não é permitido")))
+        << s.saida.toStdString();
+    const auto plano = Resultados(simulado);
+    ASSERT_EQ(plano.size(), size_t(Quantos));
+
+    const QString aplicado = QString::fromStdString(DiretorioTemporario()) + "/aplicado.json";
+    const Execucao a =
+        RodaCli(banco, QStringList{"aplicar", "--arquivo", arquivo, "--relatorio", aplicado} + Frota);
+    EXPECT_EQ(a.status, 1) << a.erro.toStdString();
+    QString lote;
+    const auto feito = Resultados(aplicado, &lote);
+    ASSERT_FALSE(lote.isEmpty());
+    int gravados = 0;
+    for (const auto &[numero, resultado] : plano) {
+        SCOPED_TRACE(numero);
+        const bool muda = resultado == "mudaria";
+        EXPECT_EQ(feito.at(numero), muda ? "gravado" : resultado);
+        gravados += muda;
+        // Written whole, or not at all.
+        EXPECT_EQ(Valor(banco, numero, 14, 1), muda ? "7" : Valor(banco, 100000, 14, 1));
+        EXPECT_EQ(Valor(banco, numero, 14, 9), muda ? "130" : Valor(banco, 100000, 14, 9));
+    }
+    EXPECT_EQ(gravados, 12); // the 2000, 454 and 310 vehicles
+    EXPECT_EQ(plano.at(300000), "recusado");
+    EXPECT_EQ(plano.at(300004), "pulado");
+    EXPECT_EQ(
+        Conta(banco,
+              "select count(distinct IdGravacao) from tConfHistorico where Origem = 'lote' and IdLote = '" +
+                  lote.toStdString() + "'"),
+        gravados);
+    // Only the two fields of those vehicles changed.
+    EXPECT_EQ(Conta(banco, "select count(*) from tConfHistorico"), 2 * gravados);
+
+    const Execucao d = RodaCli(banco, {"aplicar", "--desfazer", lote});
+    EXPECT_EQ(d.status, 0) << d.erro.toStdString();
+    EXPECT_EQ(Valores(banco), valoresAntes);
+    EXPECT_EQ(Conta(banco, "select count(distinct IdLote) from tConfHistorico where Origem = 'lote'"), 2);
+    // Undone twice: the vehicles no longer hold what the run wrote, so they are skipped.
+    const Execucao outra = RodaCli(banco, {"aplicar", "--desfazer", lote});
+    EXPECT_EQ(outra.status, 0) << outra.erro.toStdString();
+    EXPECT_TRUE(outra.erro.contains(U("pulado: 12"))) << outra.erro.toStdString();
+    EXPECT_TRUE(outra.saida.contains(U("alterado depois do lote (14.1, 14.9)"))) << outra.saida.toStdString();
+    EXPECT_FALSE(outra.erro.contains("Lote ")) << outra.erro.toStdString();
+    EXPECT_EQ(Valores(banco), valoresAntes);
+}
+
+// A whole profile is an import: every field takes the profile's value, the
+// fixed ones too, and those it lacks are emptied. Chosen sections leave the
+// rest, and the fixed fields, as they were.
+TEST_F(FrotaCli, PerfilInteiroESecoes) {
+    const Execucao inteiro = RodaCli(banco, {"aplicar", "--perfil", "-1", "--veiculos", "300001"});
+    ASSERT_EQ(inteiro.status, 0) << inteiro.erro.toStdString();
+    EXPECT_EQ(Linhas(banco, "select Secao, Token, Valor from tConfVeiculo where IdVeiculo = 300001 and "
+                            "Status = 'P' order by 1, 2"),
+              Linhas(banco, "select Secao, Token, Valor from tConfVeiculo where IdVeiculo = -1 and Status = "
+                            "'F' order by 1, 2"));
+
+    auto outros = [&] {
+        auto v = Valores(banco);
+        std::erase_if(v, [](const auto &l) { return l[0] == "300003"; });
+        return v;
+    };
+    const auto antes = outros();
+    const Execucao secao =
+        RodaCli(banco, {"aplicar", "--perfil", "-2", "--secoes", "18", "--veiculos", "300003"});
+    ASSERT_EQ(secao.status, 0) << secao.erro.toStdString();
+    EXPECT_EQ(outros(), antes);
+    EXPECT_EQ(Valor(banco, 300003, 18, 1), "1");
+    EXPECT_EQ(Valor(banco, 300003, 18, 2), "30");
+    EXPECT_EQ(Valor(banco, 300003, 18, 4), Valor(banco, 100000, 18, 4)); // fixed on 310: left
+    EXPECT_EQ(Valor(banco, 300003, 14, 1), Valor(banco, 100000, 14, 1)); // another section: left
+    EXPECT_TRUE(secao.saida.contains(U("campo fixo no rastreador 310"))) << secao.saida.toStdString();
+}
+
+TEST_F(FrotaCli, EntradasInvalidasNaoAlteramNada) {
+    struct Caso {
+        QStringList args;
+        int status;
+        const char *mensagem;
+    };
+    const QStringList ok = {"--arquivo", arquivo, "--veiculos", "300001"};
+    for (const Caso &c : {
+             Caso{{"--veiculos", "300001"}, 2, "Diga o que aplicar"},
+             Caso{{"--perfil", "-1", "--arquivo", arquivo, "--veiculos", "300001"}, 2, "Diga o que aplicar"},
+             Caso{{"--perfil", "-1"}, 2, "Diga a que veículos aplicar"},
+             Caso{{"--perfil", "-1", "--modelo", "9999"}, 2, "Nenhum veículo selecionado"},
+             Caso{{"--perfil", "-9", "--veiculos", "300001"}, 2, "Perfil -9 não encontrado"},
+             Caso{{"--de-veiculo", "123", "--veiculos", "300001"}, 2, "Veículo 123 não encontrado"},
+             Caso{{"--arquivo", "/nao/existe.json", "--veiculos", "300001"}, 2, "/nao/existe.json"},
+             Caso{QStringList{"--secoes", "19"} + ok, 2, "Seção 19 desconhecida"},
+             Caso{QStringList{"--campos", "14.99"} + ok, 2, "o campo 14.99 não existe no catálogo"},
+             Caso{QStringList{"--campos", "17.2"} + ok, 2, "não tem nenhum dos campos escolhidos"},
+             Caso{{"--arquivo", arquivo, "--veiculos", "300009-300001"}, 2, "não é um número nem uma faixa"},
+             Caso{{"--arquivo", arquivo, "--firmware-min", "dois", "--todos"},
+                  2,
+                  "não é uma versão de firmware"},
+             Caso{QStringList{"--relatorio", "r.txt"} + ok, 2, "deve terminar em .csv ou .json"},
+             Caso{{"--desfazer", "nenhum-lote"}, 2, "O lote nenhum-lote não está no histórico"},
+             Caso{{"--desfazer", "x' or '1'='1"}, 2, "não está no histórico"},
+             Caso{{"--desfazer", "x", "--modelo", "454"}, 2, "não aceita seleção"},
+         }) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const auto antes = Estado(banco);
+        const Execucao e = RodaCli(banco, QStringList{"aplicar"} + c.args);
+        EXPECT_EQ(e.status, c.status) << e.erro.toStdString();
+        EXPECT_TRUE(e.erro.contains(U(c.mensagem))) << e.erro.toStdString();
+        EXPECT_EQ(Estado(banco), antes);
+    }
+}
+
+// Numbers that no vehicle has are said and the others go on.
+TEST_F(FrotaCli, VeiculosInexistentes) {
+    const QString relatorio = QString::fromStdString(DiretorioTemporario()) + "/r.csv";
+    const Execucao e = RodaCli(banco, {"aplicar", "--arquivo", arquivo, "--veiculos", "300001,999998,300002",
+                                       "--relatorio", relatorio});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_TRUE(e.erro.contains(U("Veículo 999998 não existe"))) << e.erro.toStdString();
+    EXPECT_EQ(Valor(banco, 300001, 14, 1), "7");
+    EXPECT_EQ(Valor(banco, 300002, 14, 1), "7");
+    const QString csv = QString::fromStdString(LeArquivo(relatorio.toStdString()));
+    EXPECT_TRUE(csv.startsWith("numero,nome,rastreador,versao,resultado,alteracoes,detalhe\n"))
+        << csv.toStdString();
+    EXPECT_TRUE(csv.contains(U("999998,,,,inexistente,0,"))) << csv.toStdString();
+    EXPECT_EQ(csv.count("gravado"), 2);
+}
+
+// The session dies at one vehicle's write: that vehicle rolls back, those
+// before it stay written, the run stops and says where; a rerun finishes.
+TEST_F(FrotaCli, SessaoMorreNoMeioDoLote) {
+    if (banco.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "a sessão morta é a do PostgreSQL";
+    ExecutaCli(banco,
+               "CREATE FUNCTION morre() RETURNS trigger AS $$ BEGIN IF NEW.IdVeiculo = 300006 THEN "
+               "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
+               "CREATE TRIGGER morre BEFORE INSERT ON tConfigCtrl FOR EACH ROW EXECUTE FUNCTION morre();");
+    const QString relatorio = QString::fromStdString(DiretorioTemporario()) + "/r.json";
+    const Execucao e =
+        RodaCli(banco, QStringList{"aplicar", "--arquivo", arquivo, "--relatorio", relatorio} + Frota);
+    EXPECT_EQ(e.status, 3) << e.erro.toStdString();
+    EXPECT_TRUE(e.erro.contains(U("caiu no veículo 300006"))) << e.erro.toStdString();
+    const auto r = Resultados(relatorio);
+    EXPECT_EQ(r.at(300005), "gravado");
+    EXPECT_EQ(r.at(300006), "falhou");
+    EXPECT_EQ(r.at(300007), U("não feito"));
+    for (int n = Primeiro; n < Primeiro + Quantos; ++n) {
+        SCOPED_TRACE(n);
+        const bool novo = r.at(n) == "gravado";
+        EXPECT_EQ(Valor(banco, n, 14, 1), novo ? "7" : Valor(banco, 100000, 14, 1));
+        EXPECT_EQ(Valor(banco, n, 14, 9), novo ? "130" : Valor(banco, 100000, 14, 9));
+    }
+    ExecutaCli(banco, "DROP TRIGGER morre ON tConfigCtrl;");
+    const QString segundo = QString::fromStdString(DiretorioTemporario()) + "/r.json";
+    const Execucao de_novo =
+        RodaCli(banco, QStringList{"aplicar", "--arquivo", arquivo, "--relatorio", segundo} + Frota);
+    EXPECT_EQ(de_novo.status, 1) << de_novo.erro.toStdString(); // the 1310 ones are still refused
+    const auto r2 = Resultados(segundo);
+    EXPECT_EQ(r2.at(300005), "nada a mudar");
+    EXPECT_EQ(r2.at(300006), "gravado");
+    EXPECT_EQ(r2.at(300015), "gravado");
+}
