@@ -21,6 +21,8 @@ class LeitorSql {
     // rejects the statement, so nothing after matters to it.
     Lugar Onde() const;
     bool EmLiteral() const { return estado == Estado::Literal; }
+    // Plain code: no literal, name, comment or dollar quote left open.
+    bool EmCodigo() const { return estado == Estado::Codigo; }
 
   private:
     enum class Estado {

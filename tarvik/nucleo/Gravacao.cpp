@@ -175,10 +175,12 @@ Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas,
 Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos, const QString &nomePerfil,
                 bool sobrescrever, Checagem *checagem) {
     if (!s.Livre()) return SemConexao();
-    if (s.EmLotes())
+    const bool emLotes = s.EmLotes();
+    if (emLotes)
         if (auto r = GravaEmLote(s, dono, mudancas, lidos, nomePerfil, sobrescrever, checagem)) return *r;
     if (checagem) {
-        checagem->falhas = ValidaRegras(s, checagem->modelo, checagem->valores);
+        checagem->falhas = emLotes ? ValidaRegrasUmAUm(s, checagem->modelo, checagem->valores)
+                                   : ValidaRegras(s, checagem->modelo, checagem->valores);
         if (!checagem->falhas.empty()) return Falhou(Falha::Regras, {});
     }
     return GravaUmAUm(s, dono, mudancas, lidos, nomePerfil, sobrescrever);

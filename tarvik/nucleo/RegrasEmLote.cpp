@@ -2,6 +2,7 @@
 
 #include "editor/Formato.h"
 #include "editor/IpParaInteiro.h"
+#include "editor/LeitorSql.h"
 #include "plataforma/Erros.h"
 #include "shell/Cp1252.h"
 
@@ -10,6 +11,15 @@ namespace nucleo {
 namespace {
 
 QString AparaQ(const QString &s) { return DoBanco(Apara(ParaBanco(s))); }
+
+// A rule that leaves a comment, literal or quote open would swallow the
+// separator and run into the next rule: such rules run one at a time.
+bool FechadaEmSi(const std::string &texto) {
+    LeitorSql leitor(Lexico::Postgres);
+    leitor.Avanca(texto);
+    leitor.Avanca("\n");
+    return leitor.EmCodigo();
+}
 
 } // namespace
 
@@ -67,6 +77,8 @@ std::vector<FalhaDeCampo> RodaUmAUm(Sessao &s, const RegrasPreenchidas &regras) 
 }
 
 std::optional<std::vector<FalhaDeCampo>> RodaEmLote(Sessao &s, const RegrasPreenchidas &regras) {
+    for (const auto &par : regras.comandos)
+        if (!FechadaEmSi(par.second)) return std::nullopt;
     Lote lote(s);
     for (const auto &par : regras.comandos) lote.AcrescentaTexto(par.second);
     std::vector<FalhaDeCampo> falhas;

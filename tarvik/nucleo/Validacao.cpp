@@ -77,6 +77,11 @@ std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, co
     return sessao.EmLotes() ? EmLote(sessao, m, valores, consulta) : UmAUm(sessao, m, valores, consulta);
 }
 
+std::vector<FalhaDeCampo> ValidaRegrasUmAUm(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores) {
+    Resultado ignorado;
+    return UmAUm(sessao, ParaBanco(modelo), valores, ignorado);
+}
+
 std::vector<FalhaDeCampo> ValidaTipos(const Catalogo &catalogo, const ValoresAChecar &valores) {
     std::vector<FalhaDeCampo> falhas;
     for (const auto &[posicao, valor] : valores) {

@@ -33,6 +33,10 @@ std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, co
 std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores,
                                        Resultado &consulta);
 
+// ValidaRegras one rule at a time, whatever the connection takes: for a save
+// whose batch failed, so that no rule runs a third time.
+std::vector<FalhaDeCampo> ValidaRegrasUmAUm(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores);
+
 // Every value whose class (integer, IPv4, free text) refuses it.
 std::vector<FalhaDeCampo> ValidaTipos(const Catalogo &catalogo, const ValoresAChecar &valores);
 

@@ -81,6 +81,12 @@ class LotesTeste : public QObject {
              "update tDEf_VeiculoConfig set Regra = 'select ''''; select ''recusado''' where Secao = 14 and Token = 1 "
              "and Rastreador = 1310;",
              {{{14, 1}, "40"}}, true, {}, {}},
+            // Joined, the two would make one valid text: "select '' /* ... */ ; select ...".
+            {"duas regras que juntas fariam outro comando",
+             "update tDEf_VeiculoConfig set Regra = 'select '''' /* antiga: select 1' where Secao = 14 and Token = 1 "
+             "and Rastreador = 1310; update tDEf_VeiculoConfig set Regra = '*/ ; select case when %3:s > 120 then ''acima'' "
+             "else '''' end' where Secao = 14 and Token = 9 and Rastreador = 1310;",
+             {{{14, 1}, "40"}, {{14, 9}, "50"}}, false, {}, {}},
             {"commit recusado por uma restrição adiada",
              "CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusado no commit'; END $$ "
              "LANGUAGE plpgsql; CREATE CONSTRAINT TRIGGER recusa AFTER INSERT ON tConfigCtrl DEFERRABLE INITIALLY "
