@@ -64,17 +64,21 @@ void Mede(const char *nome, Sgbd sgbd, int quantos, bool aplica) {
            nome, quantos, mudam, s.catalogo.size(), simulacao, double(cs) / quantos, plano.checagensDeRegra);
     if (!aplica) return;
     c0 = TBDados::ComandosEnviados();
+    const uint64_t i0 = TBDados::ChamadasEnviadas();
     t0 = Relogio::now();
     QString lote;
     const nucleo::Resultado r = nucleo::Aplica(s, plano, {}, lote);
     const double aplicacao = Segundos(t0);
     const uint64_t ca = TBDados::ComandosEnviados() - c0;
+    const uint64_t ia = TBDados::ChamadasEnviadas() - i0;
     size_t gravados = 0;
     for (const auto &v : plano.veiculos)
         gravados += v.desfecho == nucleo::Desfecho::Gravado;
-    printf("%-10s %6d veículos: aplicação %6.2f s (%zu gravados%s), %.1f comandos por veículo gravado\n",
-           nome, quantos, aplicacao, gravados, r.Ok() ? "" : ", com falha",
-           gravados ? double(ca) / gravados : 0.0);
+    // Each call to the server is one round trip.
+    printf("%-10s %6d veículos: aplicação %6.2f s (%zu gravados%s), %.1f comandos e %.1f idas e voltas por veículo "
+           "gravado\n",
+           nome, quantos, aplicacao, gravados, r.Ok() ? "" : ", com falha", gravados ? double(ca) / double(gravados) : 0.0,
+           gravados ? double(ia) / double(gravados) : 0.0);
     fflush(stdout);
 }
 

@@ -15,7 +15,7 @@ namespace {
 // The run's origin and id on the session's authorship, put back after.
 class AutoriaDoLote {
   public:
-    AutoriaDoLote(Autoria &a, const QString &idLote) : a(a), origem(a.origem), lote(a.idLote) {
+    AutoriaDoLote(Autoria &autoria, const QString &idLote) : a(autoria), origem(autoria.origem), lote(autoria.idLote) {
         a.origem = "lote";
         a.idLote = idLote;
     }
