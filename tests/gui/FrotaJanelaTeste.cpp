@@ -62,6 +62,9 @@ class FrotaJanelaTeste : public JanelaNoDemo {
             QTest::mouseClick(f->btnFechar, Qt::LeftButton);
             feito = true;
         });
+        // The shortcut acts on the active window (under X, with no window manager, none is).
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(feito);
         QCOMPARE(Valor(banco, 400001, 16, 1, "P"), std::string("600"));
