@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUuid>
 #include <cstdio>
 #include <set>
 #include <unistd.h>
@@ -142,6 +143,19 @@ std::optional<Relatorio> LeRelatorio(const QCommandLineParser &p) {
     return Relatorio{caminho, sufixo == "csv" ? Formato::Csv : Formato::Json};
 }
 
+// Before anything is written: a report that could not be written would lose
+// what the run did. Nor may it replace the file being applied.
+void ConfereRelatorio(const Relatorio &r, const QString &entrada) {
+    const QFileInfo destino(r.caminho);
+    if (!entrada.isEmpty() && destino.exists() && destino.canonicalFilePath() == QFileInfo(entrada).canonicalFilePath())
+        Recusa(Invalido, QString::fromUtf8("--relatorio: %1 é o próprio arquivo aplicado.").arg(r.caminho));
+    QSaveFile teste(r.caminho);
+    if (destino.isDir() || !teste.open(QIODevice::WriteOnly))
+        Recusa(Invalido, QString::fromUtf8("O relatório %1 não pôde ser escrito (%2); nada foi alterado.")
+                             .arg(r.caminho, destino.isDir() ? QString::fromUtf8("é uma pasta") : teste.errorString()));
+    teste.cancelWriting();
+}
+
 Tabela TabelaDoPlano(const nucleo::Catalogo &catalogo, const nucleo::Plano &plano) {
     Tabela t{{{"numero", QString::fromUtf8("Número"), Tipo::Numero},
               {"nome", "Nome"},
@@ -167,7 +181,7 @@ Tabela TabelaDoPlano(const nucleo::Catalogo &catalogo, const nucleo::Plano &plan
     return t;
 }
 
-void EscreveRelatorio(const Relatorio &r, const Tabela &tabela, const QString &lote, bool simulacao) {
+bool EscreveRelatorio(Terminal &t, const Relatorio &r, const Tabela &tabela, const QString &lote, bool simulacao) {
     QString texto;
     QTextStream s(&texto);
     if (r.formato == Formato::Csv) {
@@ -180,9 +194,9 @@ void EscreveRelatorio(const Relatorio &r, const Tabela &tabela, const QString &l
     s.flush();
     const QByteArray bytes = texto.toUtf8();
     QSaveFile arquivo(r.caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-        Recusa(Invalido, QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).")
-                             .arg(r.caminho, arquivo.errorString()));
+    if (arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size() && arquivo.commit()) return true;
+    t.Aviso(QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).\n").arg(r.caminho, arquivo.errorString()));
+    return false;
 }
 
 // One line rewritten in place, on a terminal only.
@@ -209,6 +223,7 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
                QString::fromUtf8("Diga a que veículos aplicar: --veiculos, --modelo, --nome, --de/--ate, "
                                  "--firmware-min/--firmware-abaixo, ou --todos."));
     const std::optional<Relatorio> relatorio = LeRelatorio(p);
+    if (relatorio) ConfereRelatorio(*relatorio, fonte == "arquivo" ? p.value("arquivo") : QString());
     const bool simular = p.isSet("simular");
     nucleo::OpcoesDeAplicacao opcoes;
     opcoes.sobrescrever = p.isSet("sobrescrever");
@@ -259,28 +274,39 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
     const size_t recusados = std::count_if(plano.veiculos.begin(), plano.veiculos.end(), [](const auto &v) {
         return v.desfecho == nucleo::Desfecho::Recusado;
     });
+    // An undo that must skip a vehicle changed since the run is not whole:
+    // all or nothing, it writes nothing.
+    const size_t pulados = std::count_if(plano.veiculos.begin(), plano.veiculos.end(), [](const auto &v) {
+        return v.desfecho == nucleo::Desfecho::Pulado;
+    });
+    const bool desfazIncompleto = fonte == "desfazer" && pulados > 0;
     QString lote;
     std::optional<nucleo::Resultado> aplicado;
-    if (!simular && !(opcoes.tudoOuNada && recusados > 0))
+    if (!simular && !(opcoes.tudoOuNada && (recusados > 0 || desfazIncompleto))) {
+        // Told before the writes, so that an interrupted run can still be undone.
+        lote = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        t.Aviso(QString::fromUtf8("Gravando o lote %1.\n").arg(lote));
         aplicado = nucleo::Aplica(sessao, plano, opcoes, lote, Linha(t, "Aplicando"));
+    }
     Imprime(t.saida, TabelaDoPlano(catalogo, plano), Formato::Texto);
-    if (relatorio) EscreveRelatorio(*relatorio, TabelaDoPlano(catalogo, plano), lote, !aplicado);
+    const bool relatou = !relatorio || EscreveRelatorio(t, *relatorio, TabelaDoPlano(catalogo, plano), lote, !aplicado);
     t.Aviso(nucleo::Resumo(plano));
     if (simular)
         t.Aviso(QString::fromUtf8("Simulação: nada foi gravado.\n"));
     else if (!aplicado)
-        t.Aviso(QString::fromUtf8("Há veículos recusados: nada foi gravado (tudo ou nada).\n"));
+        t.Aviso(QString::fromUtf8("Há veículos recusados ou pulados: nada foi gravado (tudo ou nada).\n"));
     const bool gravou = std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
                                     [](const auto &v) { return v.desfecho == nucleo::Desfecho::Gravado; });
     if (gravou)
         t.Aviso(QString::fromUtf8("Lote %1 (tarvik-cli aplicar --desfazer %1 o desfaz).\n").arg(lote));
     if (aplicado && !aplicado->Ok()) {
         t.Aviso(aplicado->mensagem + "\n");
-        if (aplicado->falha == nucleo::Falha::SemConexao || aplicado->falha == nucleo::Falha::NaoIniciou ||
-            aplicado->falha == nucleo::Falha::NaoConfirmou)
+        if (!sessao.Livre() || aplicado->falha == nucleo::Falha::SemConexao ||
+            aplicado->falha == nucleo::Falha::NaoIniciou || aplicado->falha == nucleo::Falha::NaoConfirmou)
             return BancoFalhou;
         return Falhas;
     }
+    if (!relatou || desfazIncompleto) return Falhas;
     return nucleo::ComoPlanejado(plano) ? Feito : Falhas;
 }
 

@@ -3,10 +3,14 @@
 #include "Subcomando.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char **argv) {
+    // A reader that stops early (| head) must not kill a run between two
+    // vehicles' saves; what it no longer reads is simply lost.
+    signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tarvik-cli");
     QCoreApplication::setApplicationVersion(TARVIK_VERSAO);

@@ -178,7 +178,7 @@ Resultado UmPorUm(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Pro
 
 Resultado Aplica(Sessao &s, Plano &plano, const OpcoesDeAplicacao &opcoes, QString &idLote,
                  const Progresso &progresso, const std::atomic<bool> *cancelar) {
-    idLote = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (idLote.isEmpty()) idLote = QUuid::createUuid().toString(QUuid::WithoutBraces);
     AutoriaDoLote autoria(s.autoria, idLote);
     if (opcoes.tudoOuNada) return TudoOuNada(s, plano, opcoes, progresso, cancelar);
     return UmPorUm(s, plano, opcoes, progresso, cancelar);

@@ -16,9 +16,9 @@ struct OpcoesDeAplicacao {
 // read as the guard's reference: a vehicle saved by another operator in
 // between is left as it is (Divergente). A vehicle that fails is left as it
 // is and the run goes on; a lost connection stops it (the vehicles not
-// reached are NaoFeito) and so does cancelar, between vehicles. idLote is
-// the run's new id. Fails when the run stopped short or, all or nothing,
-// when anything failed (then nothing was written).
+// reached are NaoFeito) and so does cancelar, between vehicles. Fails when the run stopped short or, all or nothing,
+// when anything failed (then nothing was written). An empty idLote gets a
+// new id; a given one (told to the operator before the writes) is used.
 Resultado Aplica(Sessao &sessao, Plano &plano, const OpcoesDeAplicacao &opcoes, QString &idLote,
                  const Progresso &progresso = {}, const std::atomic<bool> *cancelar = nullptr);
 

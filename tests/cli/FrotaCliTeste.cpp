@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace teste;
@@ -101,7 +102,7 @@ TEST_F(FrotaCli, SimularAplicarDesfazer) {
     EXPECT_EQ(Conta(banco, "select count(distinct IdLote) from tConfHistorico where Origem = 'lote'"), 2);
     // Undone twice: the vehicles no longer hold what the run wrote, so they are skipped.
     const Execucao outra = RodaCli(banco, {"aplicar", "--desfazer", lote});
-    EXPECT_EQ(outra.status, 0) << outra.erro.toStdString();
+    EXPECT_EQ(outra.status, 1) << outra.erro.toStdString(); // an undo that skips vehicles is not whole
     EXPECT_TRUE(outra.erro.contains(U("pulado: 12"))) << outra.erro.toStdString();
     EXPECT_TRUE(outra.saida.contains(U("alterado depois do lote (14.1, 14.9)"))) << outra.saida.toStdString();
     EXPECT_FALSE(outra.erro.contains("Lote ")) << outra.erro.toStdString();
@@ -159,6 +160,9 @@ TEST_F(FrotaCli, EntradasInvalidasNaoAlteramNada) {
                   2,
                   "não é uma versão de firmware"},
              Caso{QStringList{"--relatorio", "r.txt"} + ok, 2, "deve terminar em .csv ou .json"},
+             // Checked before anything is written, not after.
+             Caso{QStringList{"--relatorio", "/nao/existe/r.json"} + ok, 2, "não pôde ser escrito"},
+             Caso{QStringList{"--relatorio", arquivo} + ok, 2, "é o próprio arquivo aplicado"},
              Caso{{"--desfazer", "nenhum-lote"}, 2, "O lote nenhum-lote não está no histórico"},
              Caso{{"--desfazer", "x' or '1'='1"}, 2, "não está no histórico"},
              Caso{{"--desfazer", "x", "--modelo", "454"}, 2, "não aceita seleção"},
@@ -170,6 +174,34 @@ TEST_F(FrotaCli, EntradasInvalidasNaoAlteramNada) {
         EXPECT_TRUE(e.erro.contains(U(c.mensagem))) << e.erro.toStdString();
         EXPECT_EQ(Estado(banco), antes);
     }
+}
+
+// An undo, all or nothing, of a run one of whose vehicles was saved again
+// since writes nothing; undone vehicle by vehicle, it says it is not whole.
+TEST_F(FrotaCli, DesfazerTudoOuNadaComVeiculoAlterado) {
+    const std::string original = Valor(banco, 100000, 14, 1); // what the fleet holds before the run
+    const Execucao a = RodaCli(banco, QStringList{"aplicar", "--arquivo", arquivo} + Frota);
+    ASSERT_EQ(a.status, 1) << a.erro.toStdString(); // the 1310 vehicles are refused
+    const QString lote = QRegularExpression("Gravando o lote ([0-9a-f-]+)").match(a.erro).captured(1);
+    ASSERT_FALSE(lote.isEmpty()) << a.erro.toStdString();
+    std::vector<int> escritos;
+    for (int n = Primeiro; n < Primeiro + Quantos; ++n)
+        if (Valor(banco, n, 14, 1) == "7") escritos.push_back(n);
+    ASSERT_GE(escritos.size(), size_t(2));
+    const int alterado = escritos.front();
+    ExecutaCli(banco, "update tConfVeiculo set Valor = '55' where IdVeiculo = " + std::to_string(alterado) +
+                          " and Secao = 14 and Token = 1 and Status = 'P'");
+    const auto depois = Valores(banco);
+
+    const Execucao tudo = RodaCli(banco, {"aplicar", "--desfazer", lote, "--tudo-ou-nada"});
+    EXPECT_EQ(tudo.status, 1) << tudo.erro.toStdString();
+    EXPECT_TRUE(tudo.erro.contains(U("nada foi gravado (tudo ou nada)"))) << tudo.erro.toStdString();
+    EXPECT_EQ(Valores(banco), depois);
+
+    const Execucao parte = RodaCli(banco, {"aplicar", "--desfazer", lote});
+    EXPECT_EQ(parte.status, 1) << parte.erro.toStdString();
+    EXPECT_EQ(Valor(banco, alterado, 14, 1), "55");
+    for (size_t k = 1; k < escritos.size(); ++k) EXPECT_EQ(Valor(banco, escritos[k], 14, 1), original) << escritos[k];
 }
 
 // Numbers that no vehicle has are said and the others go on.
@@ -211,6 +243,12 @@ TEST_F(FrotaCli, SessaoMorreNoMeioDoLote) {
         EXPECT_EQ(Valor(banco, n, 14, 1), novo ? "7" : Valor(banco, 100000, 14, 1));
         EXPECT_EQ(Valor(banco, n, 14, 9), novo ? "130" : Valor(banco, 100000, 14, 9));
     }
+    // All or nothing, a lost connection is told as one, and nothing stays.
+    const auto antesTudo = Valores(banco);
+    const Execucao tudo =
+        RodaCli(banco, QStringList{"aplicar", "--arquivo", arquivo, "--campos", "14.1", "--tudo-ou-nada"} + Frota);
+    EXPECT_EQ(tudo.status, 3) << tudo.erro.toStdString();
+    EXPECT_EQ(Valores(banco), antesTudo);
     ExecutaCli(banco, "DROP TRIGGER morre ON tConfigCtrl;");
     const QString segundo = QString::fromStdString(DiretorioTemporario()) + "/r.json";
     const Execucao de_novo =
