@@ -266,8 +266,9 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
         t.Aviso(QString::fromUtf8("Veículo %1 não existe.\n").arg(n));
     if (escolha.veiculos.empty())
         Recusa(Invalido, QString::fromUtf8("Nenhum veículo selecionado; nada foi alterado."));
-    t.Aviso(
-        QString::fromUtf8("%1 selecionados.\n").arg(Quantos(escolha.veiculos.size(), "veículo", "veículos")));
+    t.Aviso(QString::fromUtf8("%1 %2.\n")
+                .arg(Quantos(escolha.veiculos.size(), "veículo", "veículos"),
+                     escolha.veiculos.size() == 1 ? "selecionado" : "selecionados"));
 
     nucleo::Plano plano;
     Exige(nucleo::Planeja(sessao, escolha, pedido, plano, Linha(t, QString::fromUtf8("Simulação"))));
