@@ -143,8 +143,10 @@ TfFrota::~TfFrota() {
 
 void TfFrota::Habilita() {
     const bool rodando = Rodando();
-    const bool aGravar = std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
-                                     [](const auto &v) { return v.desfecho == nucleo::Desfecho::Mudaria; });
+    // While the worker runs, the plan is its own: not read here until it ends.
+    const bool aGravar = !rodando && std::any_of(plano.veiculos.begin(), plano.veiculos.end(), [](const auto &v) {
+        return v.desfecho == nucleo::Desfecho::Mudaria;
+    });
     btnSimular->setEnabled(!rodando);
     btnAplicar->setEnabled(!rodando && aGravar && !aplicado);
     btnCancelar->setEnabled(rodando);
