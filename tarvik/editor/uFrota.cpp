@@ -63,6 +63,9 @@ TfFrota::TfFrota(QWidget *pai, const Configuracao &cfg) : TDialogo(pai), configu
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(860, 560);
+    relogio = new QTimer(this);
+    relogio->setInterval(100);
+    connect(relogio, &QTimer::timeout, this, [this] { MostraProgresso(); });
 
     Rotulo(this, "lVeiculos", {8, 12, 90, 21}, "Veículos");
     eVeiculos = Cria<QLineEdit>(this, "eVeiculos", {102, 12, 250, 21});
@@ -263,6 +266,8 @@ void TfFrota::Aplicar() {
 
 void TfFrota::Roda(std::function<nucleo::Resultado(nucleo::Sessao &)> passo) {
     cancelar = false;
+    feitosAgora = 0;
+    totalAgora = 0;
     progresso->setValue(0);
     lResumo->setText(QString::fromUtf8("Trabalhando..."));
     const std::string texto = ParaBanco(configuracao.TextoConexao),
@@ -276,22 +281,24 @@ void TfFrota::Roda(std::function<nucleo::Resultado(nucleo::Sessao &)> passo) {
     });
     connect(trabalho, &QThread::finished, this, [this] { Terminou(); });
     trabalho->start();
+    relogio->start();
     Habilita();
 }
 
 void TfFrota::Progride(size_t feitos, size_t total) {
-    // From the worker: the bar is the main thread's.
-    QMetaObject::invokeMethod(
-        this,
-        [this, feitos, total] {
-            progresso->setMaximum(static_cast<int>(total));
-            progresso->setValue(static_cast<int>(feitos));
-        },
-        Qt::QueuedConnection);
+    totalAgora = total;
+    feitosAgora = feitos;
+}
+
+void TfFrota::MostraProgresso() {
+    progresso->setMaximum(static_cast<int>(totalAgora.load()));
+    progresso->setValue(static_cast<int>(feitosAgora.load()));
 }
 
 void TfFrota::Terminou() {
     trabalho->wait();
+    relogio->stop();
+    MostraProgresso();
     delete trabalho;
     trabalho = nullptr;
     Mostra();

@@ -9,6 +9,7 @@
 #include "shell/Configuracao.h"
 
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -54,11 +55,16 @@ class TfFrota : public TDialogo {
     void Terminou();
     void Mostra();
     void Progride(size_t feitos, size_t total);
+    void MostraProgresso();
     void Habilita();
 
     Configuracao configuracao;
     QThread *trabalho = nullptr;
     std::atomic<bool> cancelar = false;
+    // The worker's count, shown by the main thread's clock: no call crosses
+    // between the threads but these two numbers.
+    std::atomic<size_t> feitosAgora = 0, totalAgora = 0;
+    QTimer *relogio;
     // Written by the worker, read after it finished.
     nucleo::Plano plano;
     nucleo::Catalogo catalogo;
