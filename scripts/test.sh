@@ -2,7 +2,8 @@
 # Builds everything and runs every test: the ordinary build on SQLite and
 # PostgreSQL with the real window (offscreen), the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the connection-thread
-# tests under ThreadSanitizer, and each fuzzer for a bounded time; between
+# tests under ThreadSanitizer, each fuzzer for a bounded time and the random
+# operator for one fresh seed; between
 # the first two, the Debian packages are built, checked, installed and used.
 # Installs missing Debian packages first; starts and always stops its own
 # PostgreSQL server. TARVIK_RAPIDO=1 runs only the ordinary build.
@@ -59,3 +60,14 @@ testa "$raiz/build-tsan" -R "JanelaTeste|ConsultaTeste|FalhasTeste|LogTeste"
 echo "== fuzzers"
 constroi fuzz "$raiz/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DSEGUNDOS="${TARVIK_FUZZ_SEGUNDOS:-20}"
 testa "$raiz/build-fuzz"
+
+echo "== random operator: one fresh seed per database, bounded"
+semente=${TARVIK_SEMENTE:-$RANDOM}
+for banco in sqlite postgresql; do
+  echo "semente $semente em $banco (repetir: TARVIK_SEMENTE=$semente TARVIK_PASSOS=300 TARVIK_BANCO=$banco build/tests/OperadorAleatorioTeste)"
+  if ! saida=$(TARVIK_BANCO=$banco TARVIK_SEMENTE=$semente TARVIK_PASSOS=${TARVIK_PASSOS:-300} \
+    timeout 900 "${TARVIK_BUILD:-$raiz/build}/tests/OperadorAleatorioTeste" 2>&1); then
+    grep -v QWARN <<<"$saida"
+    exit 1
+  fi
+done

@@ -1,11 +1,11 @@
 // The vehicle lookup, its triggers, and the value loader that the profile
 // lookup shares.
+#include "nucleo/Donos.h"
 #include "plataforma/Abas.h"
 #include "plataforma/Controles.h"
+#include "plataforma/Erros.h"
 #include "plataforma/Mensagens.h"
 #include "shell/InteiroTexto.h"
-#include "nucleo/Donos.h"
-#include "plataforma/Erros.h"
 #include "uTarvik.h"
 
 #include <QGroupBox>
@@ -33,8 +33,7 @@ bool TfMain::IniciaConsulta(QTimer *repeticao) {
     // Whatever this lookup meets on its way, the editor holds no loaded
     // owner until values arrive again, so nothing can be saved over the
     // stored ones.
-    veiculoMostrado.reset();
-    perfilMostrado.reset();
+    DefineCarregado(std::nullopt);
     importado = false;
     restaurado = false;
     btnSalvar->setEnabled(false);
@@ -105,8 +104,7 @@ void TfMain::tConsultaTimer() {
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
     if (!PodeEditar) return;
-    if (!CarregaValores({'P', numero}, modelo, std::move(valores))) return;
-    veiculoMostrado = numero;
+    if (!CarregaValores({'P', numero}, {}, modelo, std::move(valores))) return;
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
     tcDadosChange();
@@ -119,18 +117,20 @@ void TfMain::EsvaziaEdits() {
 }
 
 void TfMain::EsvaziaValoresLidos() {
-    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido.clear();
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox)
+        e->ValorLido.clear();
 }
 
 // Reads the values of one owner into the edits, row k into edit k. Every
 // ValorLido is emptied before the statement runs, so a failed statement
 // leaves nothing that a save could take for the stored values.
-bool TfMain::CarregaValores(nucleo::Dono dono, std::optional<int32_t> modeloComRegra,
-                            std::optional<nucleo::Valores> prontos) {
+bool TfMain::CarregaValores(nucleo::Dono dono, const QString &nomePerfil,
+                            std::optional<int32_t> modeloComRegra, std::optional<nucleo::Valores> prontos) {
     EsvaziaValoresLidos();
     nucleo::Sessao sessao = Sessao();
     nucleo::Valores valores;
-    if (prontos) valores = std::move(*prontos);
+    if (prontos)
+        valores = std::move(*prontos);
     else if (!nucleo::CarregaValores(sessao, dono, valores).Ok()) {
         PodeEditar = false;
         tcDadosChange();
@@ -147,6 +147,8 @@ bool TfMain::CarregaValores(nucleo::Dono dono, std::optional<int32_t> modeloComR
         e = e->Prox;
         ++IndiceCampo;
     }
+    valores.resize(catalogo.size());
+    DefineCarregado(DonoCarregado{dono, nomePerfil, std::move(valores)});
     return true;
 }
 
@@ -183,8 +185,10 @@ void TfMain::UpDown1Click(TSetas::Botao botao) {
 
 void TfMain::btnRestaurarClick() {
     Sentido = "=";
-    if (rbPerfil->isChecked()) tConsultaPerfilTimer();
-    else tConsultaTimer();
+    if (rbPerfil->isChecked())
+        tConsultaPerfilTimer();
+    else
+        tConsultaTimer();
 }
 
 void TfMain::rbVeiculoClick() {

@@ -23,35 +23,36 @@ void TfMain::btnSalvarClick() {
     if (!TextosCabem(true, TituloGravacao, NaoGravadas)) return;
     // Only the owner whose values a lookup loaded is written; without one the
     // rules still speak.
-    const std::optional<int32_t> id = DonoMostrado();
-    if (!id) {
+    const std::optional<DonoCarregado> alvo = carregado;
+    if (!alvo) {
         ValidaCampos();
         return;
     }
     IndiceCampo = 0;
     gbMsg->hide();
-    std::vector<nucleo::Mudanca> mudancas;
-    nucleo::Valores lidos;
-    const nucleo::Valores textos = TextosDosEdits();
-    size_t k = 0;
-    for (TLista *e = ListaCampos(); e != nullptr && k < textos.size(); e = e->Prox, ++k) {
-        lidos.push_back(e->ValorLido);
-        if (EditDe(static_cast<int32_t>(k)) != nullptr && textos[k] != e->ValorLido) mudancas.push_back({k, textos[k]});
-    }
-    const nucleo::Dono dono{rbPerfil->isChecked() ? 'F' : 'P', *id};
+    const std::vector<nucleo::Mudanca> mudancas = MudancasDosEdits();
     autoria.origem = restaurado ? "restauracao" : importado ? "importacao" : "janela";
     // The stored rules are checked inside the save, in its round trips.
     nucleo::Checagem checagem = ChecagemDosCampos();
-    nucleo::Resultado r = Grava(dono, mudancas, lidos, false, checagem);
-    if (r.falha == nucleo::Falha::Divergencia) {
-        switch (EscolheDiante(r.mensagem)) {
-        case QMessageBox::Discard: btnRestaurarClick(); return;
-        case QMessageBox::Save:
-            if (autoria.origem == "janela") autoria.origem = "sobrescrita"; // recorded as such
-            r = Grava(dono, mudancas, lidos, true, checagem);
-            break;
-        default: return; // back to editing
+    nucleo::Valores referencia = alvo->guarda;
+    nucleo::Resultado r = Grava(*alvo, mudancas, referencia, checagem);
+    while (r.falha == nucleo::Falha::Divergencia) {
+        const QMessageBox::StandardButton escolha = EscolheDiante(r.mensagem);
+        if (DonoMostrado() != alvo->dono) {
+            AvisaFalha(TituloGravacao, OutroDonoMostrado(NaoGravadas));
+            return;
         }
+        if (escolha == QMessageBox::Discard) {
+            btnRestaurarClick();
+            return;
+        }
+        if (escolha != QMessageBox::Save) return; // back to editing
+        // Only the fields listed are written over, and only as they were
+        // listed: anything stored since is a new divergence, shown again.
+        for (const nucleo::Divergencia &d : r.divergencias)
+            if (d.posicao < referencia.size()) referencia[d.posicao] = d.atual;
+        if (autoria.origem == "janela") autoria.origem = "sobrescrita"; // recorded as such
+        r = Grava(*alvo, mudancas, referencia, checagem);
     }
     if (r.falha == nucleo::Falha::Regras) {
         MostraRecusas(checagem.falhas);
@@ -66,23 +67,37 @@ void TfMain::btnSalvarClick() {
     btnSalvar->setEnabled(false);
 }
 
-nucleo::Resultado TfMain::Grava(nucleo::Dono dono, const std::vector<nucleo::Mudanca> &mudancas,
-                                const nucleo::Valores &lidos, bool sobrescrever, nucleo::Checagem &checagem) {
+std::vector<nucleo::Mudanca> TfMain::MudancasDosEdits() const {
+    std::vector<nucleo::Mudanca> mudancas;
+    const nucleo::Valores textos = TextosDosEdits();
+    size_t k = 0;
+    for (TLista *e = ListaCampos(); e != nullptr && k < textos.size(); e = e->Prox, ++k)
+        if (EditDe(static_cast<int32_t>(k)) != nullptr && textos[k] != e->ValorLido)
+            mudancas.push_back({k, textos[k]});
+    return mudancas;
+}
+
+nucleo::Resultado TfMain::Grava(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
+                                const nucleo::Valores &referencia, nucleo::Checagem &checagem) {
     nucleo::Sessao sessao = Sessao();
-    const nucleo::Resultado r = nucleo::Grava(sessao, dono, mudancas, lidos, dono.Perfil() ? ePerfil->text() : QString(),
-                                              sobrescrever, &checagem);
+    const nucleo::Resultado r =
+        nucleo::Grava(sessao, alvo.dono, mudancas, referencia, alvo.nomePerfil, false, &checagem);
     AvisaSemHistorico(sessao);
     return r;
 }
 
 // Another save changed what this one would replace: the operator chooses.
 QMessageBox::StandardButton TfMain::EscolheDiante(const QString &divergencias) {
-    const QString opcoes = QString::fromUtf8("\n\nDescartar: recarrega e descarta as suas alterações.\n"
-                                             "Salvar: grava as suas por cima das do outro operador.\n"
-                                             "Cancelar: volta à edição.");
-    return plataforma::MostraMensagem(this, {divergencias + opcoes, TituloGravacao, QMessageBox::Warning,
+    const QString opcoes =
+        QString::fromUtf8("\n\nDescartar: recarrega e descarta as suas alterações.\n"
+                          "Salvar: grava as suas por cima das do outro operador, só nos campos acima.\n"
+                          "Cancelar: volta à edição.");
+    return plataforma::MostraMensagem(this, {divergencias + opcoes,
+                                             TituloGravacao,
+                                             QMessageBox::Warning,
                                              QMessageBox::Discard | QMessageBox::Save | QMessageBox::Cancel,
-                                             QMessageBox::Cancel});
+                                             QMessageBox::Cancel,
+                                             {QMessageBox::Discard, QMessageBox::Save, QMessageBox::Cancel}});
 }
 
 void TfMain::AvisaSemHistorico(nucleo::Sessao &sessao) {

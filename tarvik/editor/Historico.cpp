@@ -10,9 +10,10 @@
 void TfMain::btnHistoricoClick() {
     const QString titulo = QString::fromUtf8("Histórico");
     if (SemConexao(titulo)) return;
-    const std::optional<int32_t> id = DonoMostrado();
-    if (!id) return;
-    const char status = rbPerfil->isChecked() ? 'F' : 'P';
+    const std::optional<nucleo::Dono> mostrado = DonoMostrado();
+    if (!mostrado) return;
+    const std::optional<int32_t> id = mostrado->id;
+    const char status = mostrado->status;
     nucleo::Sessao sessao = Sessao();
     std::vector<nucleo::GravacaoPassada> gravacoes;
     if (const nucleo::Resultado r = nucleo::LeHistorico(sessao, status, *id, gravacoes); !r.Ok()) {
@@ -25,7 +26,7 @@ void TfMain::btnHistoricoClick() {
     if (fHistorico->exec() != QDialog::Accepted) return;
     const std::optional<size_t> escolhida = fHistorico->Escolhida();
     // The dialog was modal: a lookup may have shown another owner meanwhile.
-    if (!escolhida || *escolhida >= gravacoes.size() || DonoMostrado() != id) return;
+    if (!escolhida || *escolhida >= gravacoes.size() || DonoMostrado() != mostrado) return;
     for (const nucleo::Mudanca &m : nucleo::MudancasParaRestaurar(catalogo, gravacoes[*escolhida]))
         if (QLineEdit *edit = EditDe(static_cast<int32_t>(m.posicao))) plataforma::MostraTexto(edit, m.texto);
     restaurado = true;

@@ -6,11 +6,11 @@
 #include "plataforma/RelatorioErro.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
-#include "uFrota.h"
-#include "uHistorico.h"
 #include "shell/Cp1252.h"
 #include "shell/InteiroTexto.h"
 #include "shell/uConfig.h"
+#include "uFrota.h"
+#include "uHistorico.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -77,7 +77,8 @@ TfMain::TfMain(const Configuracao &cfg, int32_t veiculo, int32_t aba) : configur
 
 TfMain::~TfMain() {
     // An attempt that still runs may be waiting on this thread: let it end.
-    while (tentativaEmCurso) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (tentativaEmCurso)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     DesConectar(&Conexao);
     LiberaLista(listaCampos);
 }
@@ -113,7 +114,8 @@ void TfMain::CriaCabecalho() {
     Label2 = CriaRotulo(GroupBox1, "Label2", {3, 72, 99, 13}, Utf8("Nome do Veículo"));
     Label3 = CriaRotulo(GroupBox1, "Label3", {39, 96, 63, 13}, "Rastreador");
     Label4 = CriaRotulo(GroupBox1, "Label4", {256, 96, 40, 13}, Utf8("Versão"));
-    for (QLabel *l : {Label2, Label3, Label4}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel *l : {Label2, Label3, Label4})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPerfil = Cria<QLabel>(GroupBox1, "lblPerfil", {440, 38, 57, 17});
     lblPerfil->setText("lblPerfil");
     lblPerfil->hide();
@@ -162,9 +164,10 @@ void TfMain::CriaCabecalho() {
     pm.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
     mMsg->setPalette(pm);
 
-    QWidget *ordem[] = {eVeiculo, eNomeVeiculo, eRastreador, UpDown1, eVersao, rbVeiculo,
+    QWidget *ordem[] = {eVeiculo, eNomeVeiculo, eRastreador, UpDown1,     eVersao, rbVeiculo,
                         rbPerfil, ePerfil,      UpDown2,     btnImportar, gbMsg};
-    for (size_t i = 0; i + 1 < std::size(ordem); ++i) setTabOrder(ordem[i], ordem[i + 1]);
+    for (size_t i = 0; i + 1 < std::size(ordem); ++i)
+        setTabOrder(ordem[i], ordem[i + 1]);
 }
 
 void TfMain::CriaAbas() {
@@ -179,7 +182,8 @@ void TfMain::CriaAbas() {
     btnFechar = CriaBotao(tcDados, "btnFechar", {624, 328, 137, 25}, "Fechar");
     // In the free corner left of the row, so that it covers no other control.
     btnHistorico = CriaBotao(tcDados, "btnHistorico", {16, 328, 137, 25}, QString::fromUtf8("Histórico"));
-    for (QPushButton *b : {btnSalvar, btnRestaurar, btnPerfil, btnHistorico}) b->hide();
+    for (QPushButton *b : {btnSalvar, btnRestaurar, btnPerfil, btnHistorico})
+        b->hide();
     setTabOrder(btnSalvar, btnRestaurar);
     setTabOrder(btnRestaurar, btnPerfil);
     setTabOrder(btnPerfil, btnFechar);
@@ -188,7 +192,8 @@ void TfMain::CriaAbas() {
 
 void TfMain::LigaHandlers() {
     auto liga = [this](auto *emissor, auto sinal, auto metodo) {
-        connect(emissor, sinal, this, [this, metodo](auto &&...) { plataforma::Protegido(this, [&] { (this->*metodo)(); }); });
+        connect(emissor, sinal, this,
+                [this, metodo](auto &&...) { plataforma::Protegido(this, [&] { (this->*metodo)(); }); });
     };
     liga(tcDados, &TAbas::Mudou, &TfMain::tcDadosChange);
     liga(btnSalvar, &QPushButton::clicked, &TfMain::btnSalvarClick);
@@ -215,7 +220,8 @@ void TfMain::LigaHandlers() {
     eVeiculo->installEventFilter(this);
     // A shortcut rather than a button: every control of the window keeps its place.
     auto *frota = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), this);
-    connect(frota, &QShortcut::activated, this, [this] { plataforma::Protegido(this, [this] { AbreFrota(); }); });
+    connect(frota, &QShortcut::activated, this,
+            [this] { plataforma::Protegido(this, [this] { AbreFrota(); }); });
 }
 
 void TfMain::AbreFrota() {
@@ -351,12 +357,28 @@ bool TfMain::SemConexao(const QString &titulo) {
 }
 
 void TfMain::AvisaFalha(const QString &titulo, const QString &texto) {
-    plataforma::MostraMensagem(this, {texto, titulo, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
+    plataforma::MostraMensagem(this,
+                               {texto, titulo, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
 }
 
-std::optional<int32_t> TfMain::DonoMostrado() const { return rbPerfil->isChecked() ? perfilMostrado : veiculoMostrado; }
+std::optional<nucleo::Dono> TfMain::DonoMostrado() const {
+    if (!carregado) return std::nullopt;
+    return carregado->dono;
+}
+
+QString OutroDonoMostrado(const QString &consequencia) {
+    return QString::fromUtf8(
+               "Enquanto a janela esperava a sua resposta, ela passou a mostrar outro veículo ou perfil.\n") +
+           consequencia;
+}
+
+std::optional<int32_t> TfMain::VeiculoMostrado() const {
+    if (!carregado || carregado->dono.Perfil()) return std::nullopt;
+    return carregado->dono.id;
+}
 
 QLineEdit *TfMain::EditDe(int32_t indice) const {
-    return indice >= 0 && static_cast<size_t>(indice) < EditsCampo.size() ? EditsCampo[static_cast<size_t>(indice)]
-                                                                          : nullptr;
+    return indice >= 0 && static_cast<size_t>(indice) < EditsCampo.size()
+               ? EditsCampo[static_cast<size_t>(indice)]
+               : nullptr;
 }

@@ -31,6 +31,14 @@ class TfHistorico;
 class TfFrota;
 struct LinhaPerfil;
 
+// The owner whose stored values the editor holds: what Save, "Apagar
+// Perfil", "Histórico" and a profile copy act on.
+struct DonoCarregado {
+    nucleo::Dono dono;
+    QString nomePerfil;     // a profile's name as stored (saves and the delete check it)
+    nucleo::Valores guarda; // what it held when loaded: the lost-update guard compares with these
+};
+
 class TfMain : public QWidget, public IJanelaConexao {
     Q_OBJECT
   public:
@@ -114,9 +122,11 @@ class TfMain : public QWidget, public IJanelaConexao {
     void AbreFrota();
 
     // The number of the vehicle whose values the editor shows, if any.
-    std::optional<int32_t> VeiculoMostrado() const { return veiculoMostrado; }
-    // The vehicle or profile (by the mode) whose values a lookup loaded, if any.
-    std::optional<int32_t> DonoMostrado() const;
+    std::optional<int32_t> VeiculoMostrado() const;
+    // The vehicle or profile whose stored values the editor holds, if any.
+    std::optional<nucleo::Dono> DonoMostrado() const;
+    const std::optional<DonoCarregado> &Carregado() const { return carregado; }
+    const nucleo::Catalogo &Catalogo() const { return catalogo; }
 
   protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -137,21 +147,29 @@ class TfMain : public QWidget, public IJanelaConexao {
     bool IniciaConsulta(QTimer *repeticao);
     void EsvaziaEdits();
     void EsvaziaValoresLidos();
-    // prontos: the values that the lookup already brought, if it did.
-    bool CarregaValores(nucleo::Dono dono, std::optional<int32_t> modeloComRegra,
+    // prontos: the values that the lookup already brought, if it did. The
+    // owner becomes the one shown once its values are in.
+    bool CarregaValores(nucleo::Dono dono, const QString &nomePerfil, std::optional<int32_t> modeloComRegra,
                         std::optional<nucleo::Valores> prontos = std::nullopt);
+    // The only place where the owner shown changes.
+    void DefineCarregado(std::optional<DonoCarregado> novo) { carregado = std::move(novo); }
     void AplicaRegraDeCampo(QLineEdit *edit, int32_t modelo, int32_t secao, int32_t token);
     QLineEdit *EditDe(int32_t indice) const;
 
     std::optional<LinhaPerfil> BuscaPerfil(const QString &sentido, int32_t numero, bool &falhou);
-    bool GravaNovoPerfil(const QString &nome);
+    bool GravaNovoPerfil(const QString &nome, const nucleo::Valores &valores);
+    // Before values shown are copied: the owner's stored values are still
+    // those loaded, or the operator chose to go on.
+    bool SeguePorCimaDeOutraGravacao(const QString &titulo, const QString &pergunta);
     // The texts of the edits, by catalogue position.
     nucleo::Valores TextosDosEdits() const;
+    // Every edit whose text differs from its ValorLido.
+    std::vector<nucleo::Mudanca> MudancasDosEdits() const;
     // Every value to write (all non-empty ones, or only the changed) fits its column and Windows-1252.
     bool TextosCabem(bool soAlterados, const QString &titulo, const QString &consequencia);
     void AvisaSemHistorico(nucleo::Sessao &sessao); // once, in the status line
-    nucleo::Resultado Grava(nucleo::Dono dono, const std::vector<nucleo::Mudanca> &mudancas, const nucleo::Valores &lidos,
-                            bool sobrescrever, nucleo::Checagem &checagem);
+    nucleo::Resultado Grava(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
+                            const nucleo::Valores &referencia, nucleo::Checagem &checagem);
     QMessageBox::StandardButton EscolheDiante(const QString &divergencias);
 
     Configuracao configuracao;
@@ -159,15 +177,18 @@ class TfMain : public QWidget, public IJanelaConexao {
     std::optional<Dialeto> dialeto;
     TLista *listaCampos = nullptr;
     nucleo::Catalogo catalogo; // the list as values, once it is whole
-    bool importado = false;   // the editor holds an import not yet saved
-    bool restaurado = false;  // ... or values put back from the history
+    bool importado = false;    // the editor holds an import not yet saved
+    bool restaurado = false;   // ... or values put back from the history
     bool tentativaEmCurso = false;
-    std::optional<int32_t> veiculoMostrado;
-    std::optional<int32_t> perfilMostrado; // the profile whose values the last profile lookup loaded
+    std::optional<DonoCarregado> carregado; // changed only by DefineCarregado
 };
 
 // The number a lookup starts from.
 std::optional<int32_t> NumeroDaConsulta(const QString &texto, const QString &sentido, int32_t seMaior,
                                         int32_t seMenor);
+
+// Told when a modal question ended on a window that shows another owner
+// than the one it was about.
+QString OutroDonoMostrado(const QString &consequencia);
 
 constexpr int IntervaloRepeticao = 5000; // ms before a failed or postponed lookup runs again

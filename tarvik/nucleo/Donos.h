@@ -10,6 +10,7 @@ struct Dono {
     char status = 'P';
     int32_t id = 0;
     bool Perfil() const { return status == 'F'; }
+    bool operator==(const Dono &) const = default;
 };
 
 struct Veiculo {

@@ -47,14 +47,16 @@ std::optional<Resultado> RecusaDivergentes(Sessao &s, Dono dono, const std::vect
     if (divergencias.empty()) return std::nullopt;
     s.Desfaz();
     PreencheAutores(s, dono, divergencias);
-    return Falhou(Falha::Divergencia, Descreve(s.catalogo, dono, divergencias));
+    Resultado r = Falhou(Falha::Divergencia, Descreve(s.catalogo, dono, divergencias));
+    r.divergencias = std::move(divergencias);
+    return r;
 }
 
 bool OutroGravou(Sessao &s, Dono dono, const Valores &lidos) {
     Valores agora;
     if (!CarregaValores(s, dono, agora).Ok()) return false;
     for (size_t i = 0; i < agora.size() && i < lidos.size(); ++i)
-        if (lidos[i] != MarcaImportado && agora[i] != lidos[i]) return true;
+        if (agora[i] != lidos[i]) return true;
     return false;
 }
 

@@ -14,12 +14,9 @@ struct Mudanca {
     QString texto;
 };
 
-// What the editor had loaded, to tell another operator's save from a plain
-// failure. Positions holding MarcaImportado are not compared.
-struct Lidos {
-    Valores valores;
-};
-
+// What an import puts in every ValorLido so that every field counts as
+// changed. Never a guard's reference: that is the values the owner held
+// when loaded, kept apart (a stored "xxx" is a value like any other).
 inline const QString MarcaImportado = "xxx";
 
 // The save, all or nothing. A profile is checked to still exist under

@@ -34,18 +34,28 @@ void LeAtuais(Sessao &s, Valores &atuais) {
 bool LeETrava(Sessao &s, Dono dono, Valores &atuais) {
     atuais.assign(s.catalogo.size(), QString());
     // SQLite has one writer at a time for the whole file.
-    if (!Sqlite(s) && s.Executa(Comando::TravaDono, {dono.id, Trecho{std::string(1, dono.status)}}) < 0) return false;
+    if (!Sqlite(s) && s.Executa(Comando::TravaDono, {dono.id, Trecho{std::string(1, dono.status)}}) < 0)
+        return false;
     if (s.Executa(Comando::TravaValores, ArgumentosDaTrava(s, dono)) <= 0) return false;
     LeAtuais(s, atuais);
     return true;
 }
 
-std::vector<Divergencia> Divergencias(const std::vector<Mudanca> &mudancas, const Valores &lidos, const Valores &atuais) {
+std::vector<Divergencia> Divergencias(const std::vector<Mudanca> &mudancas, const Valores &lidos,
+                                      const Valores &atuais) {
     std::vector<Divergencia> d;
     for (const Mudanca &m : mudancas) {
-        if (m.posicao >= lidos.size() || m.posicao >= atuais.size() || lidos[m.posicao] == MarcaImportado) continue;
-        if (lidos[m.posicao] != atuais[m.posicao]) d.push_back({m.posicao, lidos[m.posicao], atuais[m.posicao], {}});
+        if (m.posicao >= lidos.size() || m.posicao >= atuais.size()) continue;
+        if (lidos[m.posicao] != atuais[m.posicao])
+            d.push_back({m.posicao, lidos[m.posicao], atuais[m.posicao], {}});
     }
+    return d;
+}
+
+std::vector<Divergencia> Diferencas(const Valores &lidos, const Valores &atuais) {
+    std::vector<Divergencia> d;
+    for (size_t p = 0; p < lidos.size() && p < atuais.size(); ++p)
+        if (lidos[p] != atuais[p]) d.push_back({p, lidos[p], atuais[p], {}});
     return d;
 }
 
@@ -53,14 +63,16 @@ void PreencheAutores(Sessao &s, Dono dono, std::vector<Divergencia> &divergencia
     if (!ComHistorico(s).value_or(false)) return;
     for (Divergencia &d : divergencias) {
         const Entrada &e = s.catalogo[d.posicao];
-        if (s.Executa(Comando::AutorDoValor, {dono.id, Trecho{std::string(1, dono.status)}, e.secao, e.token}) <= 0 ||
+        if (s.Executa(Comando::AutorDoValor,
+                      {dono.id, Trecho{std::string(1, dono.status)}, e.secao, e.token}) <= 0 ||
             !s.bd.Proxima())
             continue;
         d.autor = QString("%1@%2, %3").arg(s.bd.Texto(1), s.bd.Texto(2), s.bd.Texto(3));
     }
 }
 
-QString Descreve(const Catalogo &catalogo, Dono dono, const std::vector<Divergencia> &divergencias) {
+QString Descreve(const Catalogo &catalogo, Dono dono, const std::vector<Divergencia> &divergencias,
+                 const QString &desfecho) {
     QString texto = QString::fromUtf8("Outro operador gravou este %1 depois que você o carregou:\n")
                         .arg(dono.Perfil() ? "perfil" : QString::fromUtf8("veículo"));
     for (const Divergencia &d : divergencias) {
@@ -69,7 +81,7 @@ QString Descreve(const Catalogo &catalogo, Dono dono, const std::vector<Divergen
         if (!d.autor.isEmpty()) texto += " (" + d.autor + ")";
         texto += "\n";
     }
-    return texto + QString::fromUtf8("As alterações não foram gravadas.");
+    return texto + (desfecho.isEmpty() ? QString::fromUtf8("As alterações não foram gravadas.") : desfecho);
 }
 
 } // namespace nucleo

@@ -8,14 +8,6 @@ namespace nucleo {
 
 struct Mudanca;
 
-// A field that another save changed after this one loaded it.
-struct Divergencia {
-    size_t posicao = 0;
-    QString carregado;
-    QString atual;
-    QString autor; // login@host and when, from the history, if it has them
-};
-
 // Reads the owner's stored values and holds them to the end of the
 // transaction (so no other save changes them in between). False when the
 // statement failed.
@@ -27,11 +19,16 @@ void LeAtuais(Sessao &sessao, Valores &atuais);
 bool Sqlite(Sessao &sessao);
 
 // The changed fields whose stored value is no longer the one loaded.
-std::vector<Divergencia> Divergencias(const std::vector<Mudanca> &mudancas, const Valores &lidos, const Valores &atuais);
+std::vector<Divergencia> Divergencias(const std::vector<Mudanca> &mudancas, const Valores &lidos,
+                                      const Valores &atuais);
 
+// Every field whose stored value is no longer the one loaded, changed here or not.
+std::vector<Divergencia> Diferencas(const Valores &lidos, const Valores &atuais);
 // Who saved each diverging field last, from the history; after the rollback.
 void PreencheAutores(Sessao &sessao, Dono dono, std::vector<Divergencia> &divergencias);
 
-QString Descreve(const Catalogo &catalogo, Dono dono, const std::vector<Divergencia> &divergencias);
+// The fields listed, then desfecho (by default: nothing was saved).
+QString Descreve(const Catalogo &catalogo, Dono dono, const std::vector<Divergencia> &divergencias,
+                 const QString &desfecho = {});
 
 } // namespace nucleo

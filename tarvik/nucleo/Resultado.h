@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace nucleo {
 
@@ -23,15 +24,28 @@ enum class Falha {
     NomeRecusado,  // the new profile's row was refused
 };
 
+// A field that another save changed after this one loaded it: its catalogue
+// position, the value loaded and the value stored now.
+struct Divergencia {
+    size_t posicao = 0;
+    QString carregado;
+    QString atual;
+    QString autor; // login@host and when, from the history, if it has them
+};
+
 struct Resultado {
     Falha falha = Falha::Nenhuma;
     QString mensagem;
     // On a type check failure: the catalogue position of the value.
     int posicao = -1;
+    // On Falha::Divergencia: every field concerned, as the message lists them.
+    std::vector<Divergencia> divergencias;
 
     bool Ok() const { return falha == Falha::Nenhuma; }
 };
 
-inline Resultado Falhou(Falha f, const QString &mensagem, int posicao = -1) { return {f, mensagem, posicao}; }
+inline Resultado Falhou(Falha f, const QString &mensagem, int posicao = -1) {
+    return {f, mensagem, posicao, {}};
+}
 
 } // namespace nucleo

@@ -13,7 +13,12 @@ struct Mensagem {
     QMessageBox::Icon icone;
     QMessageBox::StandardButtons botoes;
     QMessageBox::StandardButton padrao;
+    // Left to right, as the text names them; empty: Sim before Não, OK first.
+    std::vector<QMessageBox::StandardButton> ordem = {};
 };
+
+// The button's text in Portuguese, with its accelerator.
+QString TextoDoBotao(QMessageBox::StandardButton b);
 
 // Modal message box; returns the button chosen.
 QMessageBox::StandardButton MostraMensagem(QWidget *pai, const Mensagem &m);

@@ -16,9 +16,11 @@ void TfMain::btnImportarClick() {
     const int resultado = fImportar->exec();
     const std::optional<int32_t> numero = TextoParaInteiro(fImportar->lblPerfil->text());
     if (!numero || resultado != QDialog::Accepted || *numero >= 0 || !TextoParaInteiro(eVeiculo->text()) ||
-        !veiculoMostrado)
+        !VeiculoMostrado())
         return;
-    const int32_t veiculo = *veiculoMostrado;
+    // The vehicle and what it held when loaded stay the save's owner and the
+    // guard's reference; the profile only lends its values.
+    const DonoCarregado veiculo = *carregado;
     const QString perfilAntes = ePerfil->text(), numeroAntes = lblPerfil->text();
     plataforma::MostraTexto(ePerfil, fImportar->ePerfil->text());
     lblPerfil->setText(fImportar->lblPerfil->text());
@@ -26,7 +28,7 @@ void TfMain::btnImportarClick() {
     const QString nome = eNomeVeiculo->text(), modelo = eRastreador->text(), versao = eVersao->text();
     Sentido = "=";
     tConsultaPerfilTimer();
-    const bool chegou = perfilMostrado == *numero;
+    const bool chegou = DonoMostrado() == nucleo::Dono{'F', *numero};
     if (!chegou) {
         // Nothing arrived: leave no empty editor that a save would take for the values.
         plataforma::MostraTexto(ePerfil, perfilAntes);
@@ -36,10 +38,10 @@ void TfMain::btnImportarClick() {
         return;
     }
     // The profile's values now stand for the vehicle's: a save writes them there.
-    perfilMostrado.reset();
-    veiculoMostrado = veiculo;
+    DefineCarregado(veiculo);
     importado = true;
-    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox) e->ValorLido = nucleo::MarcaImportado;
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox)
+        e->ValorLido = nucleo::MarcaImportado;
     plataforma::MostraTexto(eNomeVeiculo, nome);
     eRastreador->setText(modelo);
     plataforma::MostraTexto(eVersao, versao);

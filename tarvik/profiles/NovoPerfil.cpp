@@ -1,9 +1,10 @@
 // Saving the values shown as a new profile.
 #include "NovoNumeroPerfil.h"
 #include "editor/uTarvik.h"
+#include "nucleo/Gravacao.h"
+#include "nucleo/Guarda.h"
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
-#include "nucleo/Gravacao.h"
 #include "uGravaPerfil.h"
 
 #include <QLabel>
@@ -19,24 +20,61 @@ void TfMain::btnPerfilClick() {
     if (SemConexao(TituloPerfil)) return;
     if (!TextosCabem(false, TituloPerfil, NaoGravado)) return;
     if (!ValidaCampos()) return;
+    // The copy is of what the window shows now, for the owner it names now:
+    // the name dialog is modal, and lookups and hand-offs run meanwhile.
+    const bool modoPerfil = rbPerfil->isChecked();
+    const std::optional<nucleo::Dono> dono = DonoMostrado();
+    const nucleo::Valores valores = TextosDosEdits();
     fGravaPerfil->setWindowTitle(QString::fromUtf8("Salvar Configuração como um Perfil."));
     fGravaPerfil->Edit1->clear();
-    if (fGravaPerfil->exec() == QDialog::Accepted && !GravaNovoPerfil(fGravaPerfil->Edit1->text())) return;
+    if (fGravaPerfil->exec() == QDialog::Accepted) {
+        if (SemConexao(TituloPerfil)) return;
+        if (DonoMostrado() != dono || rbPerfil->isChecked() != modoPerfil) {
+            AvisaFalha(TituloPerfil, OutroDonoMostrado(NaoGravado));
+            return;
+        }
+        if (!SeguePorCimaDeOutraGravacao(TituloPerfil,
+                                         QString::fromUtf8("Gravar o perfil com os valores mostrados?")))
+            return;
+        if (!GravaNovoPerfil(fGravaPerfil->Edit1->text(), valores)) return;
+    }
     if (rbPerfil->isEnabled()) rbPerfil->setFocus();
 }
 
-bool TfMain::GravaNovoPerfil(const QString &nome) {
+bool TfMain::GravaNovoPerfil(const QString &nome, const nucleo::Valores &valores) {
     nucleo::Sessao sessao = Sessao();
     int32_t numero = 0;
     autoria.origem = "janela";
-    const nucleo::Resultado r = nucleo::GravaComoPerfil(sessao, nome, TextosDosEdits(), numero);
+    const nucleo::Resultado r = nucleo::GravaComoPerfil(sessao, nome, valores, numero);
     AvisaSemHistorico(sessao);
     if (!r.Ok()) {
-        // The name dialog was modal: the connection may have gone meanwhile.
         AvisaFalha(TituloPerfil, r.mensagem);
         return false;
     }
     lblPerfil->setText(QString::number(numero));
     plataforma::MostraTexto(ePerfil, nome);
+    // In profile mode the window now names the copy, and acts on it; what it
+    // holds is what was just written.
+    if (rbPerfil->isChecked()) {
+        DefineCarregado(DonoCarregado{{'F', numero}, nome, valores});
+        tcDadosChange(); // "Apagar Perfil" follows the name shown
+    }
     return true;
+}
+
+bool TfMain::SeguePorCimaDeOutraGravacao(const QString &titulo, const QString &pergunta) {
+    if (!carregado) return true;
+    nucleo::Sessao sessao = Sessao();
+    nucleo::Valores atuais;
+    if (const nucleo::Resultado r = nucleo::CarregaValores(sessao, carregado->dono, atuais); !r.Ok()) {
+        AvisaFalha(titulo, QString::fromUtf8("Falha ao consultar o servidor.\n") + NaoGravado);
+        return false;
+    }
+    atuais.resize(catalogo.size());
+    const std::vector<nucleo::Divergencia> mudaram = nucleo::Diferencas(carregado->guarda, atuais);
+    if (mudaram.empty()) return true;
+    const QString texto = nucleo::Descreve(catalogo, carregado->dono, mudaram, pergunta);
+    return plataforma::MostraMensagem(this, {texto, titulo, QMessageBox::Warning,
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) ==
+           QMessageBox::Yes;
 }

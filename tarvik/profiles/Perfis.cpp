@@ -71,10 +71,7 @@ void TfMain::tConsultaPerfilTimer() {
     }
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
-    if (linha) {
-        if (!CarregaValores({'F', linha->id}, std::nullopt)) return;
-        perfilMostrado = linha->id;
-    }
+    if (linha && !CarregaValores({'F', linha->id}, linha->nome, std::nullopt)) return;
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
     tcDadosChange();
@@ -83,15 +80,22 @@ void TfMain::tConsultaPerfilTimer() {
 void TfMain::btnApagarPerfilClick() {
     const QString titulo = "Excluir Perfil";
     if (SemConexao(titulo)) return;
+    // The profile asked about is the one deleted, whatever the window shows
+    // once the question is answered.
+    const std::optional<DonoCarregado> alvo = carregado;
     const QString pergunta = QString::fromUtf8("Confirme a exclusão do Perfil : '") + ePerfil->text() + "'";
-    if (plataforma::MostraMensagem(this, {pergunta, titulo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                                          QMessageBox::No}) != QMessageBox::Yes)
+    if (plataforma::MostraMensagem(this, {pergunta, titulo, QMessageBox::Question,
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) !=
+        QMessageBox::Yes)
         return;
-    const std::optional<int32_t> n = perfilMostrado;
-    if (!n) return;
+    if (!alvo || !alvo->dono.Perfil()) return;
+    if (DonoMostrado() != alvo->dono) {
+        AvisaFalha(titulo, OutroDonoMostrado(QString::fromUtf8("O perfil não foi apagado.")));
+        return;
+    }
     nucleo::Sessao sessao = Sessao();
     autoria.origem = "janela";
-    const nucleo::Resultado r = nucleo::ApagaPerfil(sessao, *n, ePerfil->text());
+    const nucleo::Resultado r = nucleo::ApagaPerfil(sessao, alvo->dono.id, alvo->nomePerfil);
     AvisaSemHistorico(sessao);
     if (!r.Ok()) {
         AvisaFalha(titulo, r.mensagem);

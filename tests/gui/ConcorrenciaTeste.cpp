@@ -1,6 +1,7 @@
 // Two operators, in two processes with the real window, save at the same
 // moment on one PostgreSQL database: every save is all or nothing.
 #include "Banco.h"
+#include "CadeiaHistorico.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -33,6 +34,7 @@ class ConcorrenciaTeste : public QObject {
 
     void Rodada(const char *veiculoA, const char *veiculoB, int saves) {
         Banco banco = NovoBanco(Conteudo::Demo, Sgbd::Postgresql);
+        const Retrato inicio = TiraRetrato(banco);
         const QString partida = QString::fromStdString(DiretorioTemporario()) + "/partida";
         QProcess a, b;
         for (auto [p, v, base] : {std::tuple{&a, veiculoA, 10}, {&b, veiculoB, 100}}) {
@@ -58,6 +60,8 @@ class ConcorrenciaTeste : public QObject {
         // No duplicated rows, and each vehicle's three fields come from one and the same save.
         QVERIFY(Linhas(banco, "select IdVeiculo, Secao, Status from tConfigCtrl group by IdVeiculo, Secao, Status "
                               "having count(*) > 1").empty());
+        const std::vector<std::string> quebras = QuebrasDaCadeia(banco, inicio);
+        QVERIFY2(quebras.empty(), quebras.empty() ? "" : quebras.front().c_str());
         for (const char *v : {veiculoA, veiculoB}) {
             const auto valores = Linhas(banco, std::string("select Valor from tConfVeiculo where IdVeiculo = ") + v +
                                                    " and ((Secao = 14 and Token in (1, 2)) or (Secao = 17 and Token = 2))");
