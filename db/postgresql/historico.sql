@@ -14,7 +14,11 @@ CREATE TABLE IF NOT EXISTS tConfHistorico (
   Estacao       VARCHAR(100) NOT NULL DEFAULT '',
   UsuarioBanco  VARCHAR(100) DEFAULT current_user,
   Origem        VARCHAR(20) NOT NULL,
-  DataHora      TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP
+  DataHora      TIMESTAMP NOT NULL DEFAULT clock_timestamp()
 );
 CREATE INDEX IF NOT EXISTS ixHistoricoDono ON tConfHistorico (IdVeiculo, Status, DataHora);
 CREATE INDEX IF NOT EXISTS ixHistoricoGravacao ON tConfHistorico (IdGravacao);
+-- DataHora is when the row was written: CURRENT_TIMESTAMP would be when its
+-- transaction began, before a wait for another save. Also for a table made
+-- by an older version of this script.
+ALTER TABLE tConfHistorico ALTER COLUMN DataHora SET DEFAULT clock_timestamp();

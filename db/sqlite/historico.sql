@@ -14,6 +14,7 @@ CREATE TABLE IF NOT EXISTS tConfHistorico (
   Estacao       VARCHAR(100) NOT NULL DEFAULT '',
   UsuarioBanco  VARCHAR(100),
   Origem        VARCHAR(20) NOT NULL,
+  -- When the row was written: SQLite reads CURRENT_TIMESTAMP per statement.
   DataHora      TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
 );
 CREATE INDEX IF NOT EXISTS ixHistoricoDono ON tConfHistorico (IdVeiculo, Status, DataHora);

@@ -15,6 +15,7 @@ CREATE TABLE tConfHistorico (
   Estacao       VARCHAR(100) NOT NULL DEFAULT '',
   UsuarioBanco  VARCHAR(100) NULL DEFAULT SUSER_SNAME(),
   Origem        VARCHAR(20) NOT NULL,
+  -- When the row was written: GETDATE() is read per statement, not per transaction.
   DataHora      DATETIME NOT NULL DEFAULT GETDATE()
 )
 GO

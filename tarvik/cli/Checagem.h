@@ -18,11 +18,14 @@ namespace cli {
 std::vector<nucleo::FalhaDeCampo> Checa(Conexao &conexao, const Campos &campos,
                                         std::optional<int32_t> modelo);
 
-// The failures as a table: section, token, legend, message.
 // Checks, then writes the fields on the owner as gravar does (its options
-// --simular and --sobrescrever); the exit status.
-int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const QCommandLineParser &p, Terminal &t);
+// --simular and --sobrescrever); the exit status. The fields a model keeps
+// fixed are left as they are unless escreveFixos (a restore puts back what
+// its save changed, those too).
+int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const QCommandLineParser &p,
+                Terminal &t, bool escreveFixos = false);
 
+// The failures as a table: section, token, legend, message.
 Tabela TabelaDeFalhas(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas);
 
 } // namespace cli

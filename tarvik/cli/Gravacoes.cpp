@@ -37,9 +37,11 @@ QString Campo(const nucleo::Entrada &e) {
 QString Aspas(const QString &s) { return '"' + s + '"'; }
 
 // The changes that the file makes, each printed (anterior → novo); the
-// fields a model keeps fixed are left as they are, and said so.
+// fields a model keeps fixed are left as they are, and said so, unless
+// escreveFixos.
 std::vector<nucleo::Mudanca> Mudancas(const nucleo::Catalogo &catalogo, const Campos &campos,
-                                      const Dono &dono, std::optional<int32_t> modelo, Terminal &t) {
+                                      const Dono &dono, std::optional<int32_t> modelo, bool escreveFixos,
+                                      Terminal &t) {
     std::vector<nucleo::Mudanca> mudancas;
     for (const auto &[posicao, texto] : campos) {
         const nucleo::Entrada &e = catalogo[posicao];
@@ -49,7 +51,7 @@ std::vector<nucleo::Mudanca> Mudancas(const nucleo::Catalogo &catalogo, const Ca
         const QString anterior = posicao < dono.valores.size() ? dono.valores[posicao] : QString();
         if (novo == anterior) continue;
         // The window never lets these be edited for this model; neither does the command line.
-        if (modelo && nucleo::CampoFixo(*modelo, e.secao, e.token)) {
+        if (!escreveFixos && modelo && nucleo::CampoFixo(*modelo, e.secao, e.token)) {
             t.Aviso(QString::fromUtf8(
                         "Campo fixo no rastreador %1, deixado como está: %2 = %3 (o arquivo pede %4).\n")
                         .arg(*modelo)
@@ -76,7 +78,8 @@ int Gravar(const QCommandLineParser &p, Terminal &t) {
 
 } // namespace
 
-int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const QCommandLineParser &p, Terminal &t) {
+int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const QCommandLineParser &p,
+                Terminal &t, bool escreveFixos) {
     const nucleo::Catalogo &catalogo = conexao.Catalogo();
     const bool simular = p.isSet("simular");
     if (dono.veiculo && !dono.veiculo->editavel)
@@ -97,7 +100,7 @@ int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const 
         return Falhas;
     }
 
-    const std::vector<nucleo::Mudanca> mudancas = Mudancas(catalogo, campos, dono, modelo, t);
+    const std::vector<nucleo::Mudanca> mudancas = Mudancas(catalogo, campos, dono, modelo, escreveFixos, t);
     if (mudancas.empty()) {
         t.Aviso(QString::fromUtf8("Nada a alterar no %1.\n").arg(dono.Nome()));
         return Feito;
@@ -118,9 +121,6 @@ int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const 
                 .arg(Quantos(mudancas.size(), "alteração gravada", "alterações gravadas"), dono.Nome()));
     return Feito;
 }
-
-namespace {
-} // namespace
 
 std::vector<Subcomando> Gravacoes() {
     return {

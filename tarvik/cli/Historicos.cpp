@@ -11,9 +11,11 @@ namespace cli {
 
 namespace {
 
+char StatusDe(const Alvo &alvo) { return alvo.tipo == Alvo::Tipo::Perfil ? 'F' : 'P'; }
+
 std::vector<nucleo::GravacaoPassada> LeGravacoes(Conexao &conexao, const Alvo &alvo) {
     std::vector<nucleo::GravacaoPassada> gravacoes;
-    Exige(nucleo::LeHistorico(conexao.Sessao(), alvo.tipo == Alvo::Tipo::Perfil ? 'F' : 'P', alvo.numero, gravacoes));
+    Exige(nucleo::LeHistorico(conexao.Sessao(), StatusDe(alvo), alvo.numero, gravacoes));
     return gravacoes;
 }
 
@@ -65,14 +67,20 @@ int Restaurar(const QCommandLineParser &p, Terminal &t) {
     if (!p.isSet("gravacao")) Recusa(Invalido, QString::fromUtf8("Falta --gravacao ID.\nUse: tarvik-cli restaurar --help"));
     Conexao conexao;
     const Dono dono = CarregaDono(conexao, alvo);
-    for (const nucleo::GravacaoPassada &g : LeGravacoes(conexao, alvo)) {
-        if (g.id != p.value("gravacao")) continue;
-        Campos campos;
-        for (const nucleo::Mudanca &m : nucleo::MudancasParaRestaurar(conexao.Catalogo(), g)) campos[m.posicao] = m.texto;
-        conexao.Sessao().autoria.origem = "restauracao";
-        return GravaCampos(conexao, dono, campos, p, t);
-    }
-    Recusa(Invalido, QString::fromUtf8("O %1 não tem a gravação %2 no histórico.").arg(dono.Nome(), p.value("gravacao")));
+    std::optional<nucleo::GravacaoPassada> gravacao;
+    Exige(nucleo::LeGravacao(conexao.Sessao(), StatusDe(alvo), alvo.numero, p.value("gravacao"), gravacao));
+    if (!gravacao)
+        Recusa(Invalido, QString::fromUtf8("O %1 não tem a gravação %2 no histórico.")
+                             .arg(dono.Nome(), p.value("gravacao")));
+    const nucleo::Restauracao restauracao = nucleo::ParaRestaurar(conexao.Catalogo(), *gravacao);
+    Campos campos;
+    for (const nucleo::Mudanca &m : restauracao.mudancas)
+        campos[m.posicao] = m.texto;
+    conexao.Sessao().autoria.origem = "restauracao";
+    const int status = GravaCampos(conexao, dono, campos, p, t, true);
+    if (restauracao.foraDoCatalogo.empty()) return status;
+    t.Aviso(nucleo::AvisoForaDoCatalogo(restauracao) + '\n');
+    return status == Feito ? Falhas : status;
 }
 
 } // namespace
@@ -82,23 +90,29 @@ std::vector<Subcomando> Historicos() {
         {"historico",
          QString::fromUtf8("Mostra as gravações de um veículo ou perfil, da mais nova à mais antiga."),
          "ALVO",
-         QString::fromUtf8("Uma linha por campo alterado em cada gravação de ALVO (100000 ou perfil:-2): o id da\n"
-                           "gravação, quando (relógio do servidor), quem, de onde, e o valor antes e depois\n"
-                           "(vazio: sem valor)."),
+         QString::fromUtf8(
+             "Uma linha por campo alterado em cada gravação de ALVO (100000 ou perfil:-2): o id da\n"
+             "gravação, quando (relógio do servidor), quem, de onde, e o valor antes e depois\n"
+             "(vazio: sem valor)."),
          1,
          1,
-         {{"desde", QString::fromUtf8("Só as gravações a partir desta data (AAAA-MM-DD[ HH:MM:SS])."), "DATA"},
+         {{"desde", QString::fromUtf8("Só as gravações a partir desta data (AAAA-MM-DD[ HH:MM:SS])."),
+           "DATA"},
           {"campo", QString::fromUtf8("Só este campo, como seção.token (ex.: 14.9)."), "S.T"},
           OpcaoFormato()},
          Historico},
         {"restaurar",
          QString::fromUtf8("Põe de volta os valores de antes de uma gravação do histórico."),
          "ALVO",
-         QString::fromUtf8("Grava em ALVO os valores que os campos da gravação --gravacao tinham antes dela,\n"
-                           "verificados e registrados como uma gravação comum (origem restauracao)."),
+         QString::fromUtf8(
+             "Grava em ALVO os valores que os campos da gravação --gravacao tinham antes dela,\n"
+             "verificados e registrados como uma gravação comum (origem restauracao); também\n"
+             "os campos fixos do rastreador que ela alterou. Um campo que não está mais no\n"
+             "catálogo não pode ser restaurado: é dito, e o status é 1."),
          1,
          1,
-         {{"gravacao", QString::fromUtf8("O id da gravação (coluna gravacao de tarvik-cli historico)."), "ID"},
+         {{"gravacao", QString::fromUtf8("O id da gravação (coluna gravacao de tarvik-cli historico)."),
+           "ID"},
           {"simular", QString::fromUtf8("Verifica e imprime as alterações, sem gravar nada.")},
           {"sobrescrever", QString::fromUtf8("Grava mesmo que outro operador tenha gravado os mesmos campos\n"
                                              "depois da leitura desta execução.")}},

@@ -22,12 +22,27 @@ struct Texto {
     "Versao >= '7') or (Rastreador = 310 and Versao >= '2') or (Rastreador in (select Rastreador from "       \
     "tRastreador where Tarvik = 1))) order by idTerminal %s"
 
+// The columns of a history row as a save's reader takes them.
+#define COLUNAS_HISTORICO                                                                                    \
+    "h.IdGravacao, h.DataHora, h.Usuario, h.Estacao, h.Origem, h.Secao, h.Token, h.ValorAnterior, h.ValorNovo"
+// A profile's history begins at its creation: a number deleted and given
+// again does not show the old profile's saves. Owner's number %0, letter %1.
+#define DESDE_A_CRIACAO                                                                                      \
+    "h.IdVeiculo = %0:d and h.Status = '%1:s' and h.IdHistorico > (select coalesce(max(c.IdHistorico), 0) "  \
+    "from tConfHistorico as c where '%1:s' = 'F' and c.IdVeiculo = %0:d and c.Status = 'C')"
+// The newest saves, %3 of them, whose last row is older than %2.
+#define PAGINA_HISTORICO(TOPO, LIMITE)                                                                       \
+    "select " COLUNAS_HISTORICO ", g.Ultima from tConfHistorico as h join (select " TOPO "h.IdGravacao, "    \
+    "max(h.IdHistorico) as Ultima from tConfHistorico as h where " DESDE_A_CRIACAO " group by h.IdGravacao " \
+    "having max(h.IdHistorico) < %2:d order by Ultima desc" LIMITE ") as g on g.IdGravacao = h.IdGravacao "  \
+    "where h.IdVeiculo = %0:d and h.Status = '%1:s' order by g.Ultima desc, h.IdHistorico desc"
+
 // Texts and NULLs come as arguments: a NULL is not a quoted text.
 #define HISTORICO                                                                                             \
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 38> Textos = {{
+constexpr std::array<Texto, 41> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -100,9 +115,10 @@ constexpr std::array<Texto, 38> Textos = {{
      "select pg_advisory_xact_lock(%d, ascii('%s'))"},
     // Whether the history table exists, asked of the catalogue so that
     // another error (a permission) is not taken for its absence.
-    {Comando::TabelaHistoricoPg,
-     "select count(*) from information_schema.tables where lower(table_name) = 'tconfhistorico'",
-     "select count(*) from information_schema.tables where lower(table_name) = 'tconfhistorico'"},
+    // Looked up by the search path, as the insert will be: the catalogue
+    // views list only the tables that this login may touch.
+    {Comando::TabelaHistoricoPg, "select case when OBJECT_ID('tConfHistorico', 'U') is null then 0 else 1 end",
+     "select case when to_regclass('tConfHistorico') is null then 0 else 1 end"},
     {Comando::TabelaHistoricoSqlite, "select count(*) from sqlite_master where lower(name) = 'tconfhistorico'",
      "select count(*) from sqlite_master where lower(name) = 'tconfhistorico'"},
     // Every rule of a model at once, for a save that checks its values in one batch.
@@ -128,9 +144,23 @@ constexpr std::array<Texto, 38> Textos = {{
     {Comando::ValoresDeVeiculos,
      "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' and IdVeiculo in ( %s )",
      "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' and IdVeiculo in ( %s )"},
+    // Whether this login may write the history, to say why its row was refused.
+    {Comando::HistoricoGravavel,
+     "select coalesce(HAS_PERMS_BY_NAME('tConfHistorico', 'OBJECT', 'INSERT'), 0)",
+     "select case when has_table_privilege('tConfHistorico', 'INSERT') then 1 else 0 end"},
+    {Comando::PaginaDoHistorico, PAGINA_HISTORICO("top (%3:d) ", ""), PAGINA_HISTORICO("", " limit %3:d")},
+    // One save of an owner, by its id (as data, %2).
+    {Comando::GravacaoDoHistorico,
+     "select " COLUNAS_HISTORICO ", h.IdHistorico from tConfHistorico as h where h.IdGravacao = %2:s and "
+     DESDE_A_CRIACAO " order by h.IdHistorico desc",
+     "select " COLUNAS_HISTORICO ", h.IdHistorico from tConfHistorico as h where h.IdGravacao = %2:s and "
+     DESDE_A_CRIACAO " order by h.IdHistorico desc"},
 }};
 
 #undef VALORES
+#undef COLUNAS_HISTORICO
+#undef DESDE_A_CRIACAO
+#undef PAGINA_HISTORICO
 #undef HISTORICO
 #undef FILTRO_VEICULO
 #undef DE_VEICULOS

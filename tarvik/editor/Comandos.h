@@ -47,6 +47,9 @@ enum class Comando {
     ValoresDoVeiculoAchado,
     HistoricoDoLote,
     ValoresDeVeiculos,
+    HistoricoGravavel,
+    PaginaDoHistorico,
+    GravacaoDoHistorico,
 };
 
 // The template of a statement in a dialect.

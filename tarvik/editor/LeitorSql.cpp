@@ -68,6 +68,7 @@ void LeitorSql::Codigo(char c) {
         parBloco = '*';
         return;
     }
+    Conta(antes, c);
     switch (c) {
     case '-':
     case '/': pendente = c; break;
@@ -98,6 +99,16 @@ void LeitorSql::Codigo(char c) {
         break;
     }
     Marca(c);
+}
+
+// A '-' or '/' that began no comment was an operator. Every blank of any
+// dialect counts as one, so that a text is never taken for more than it is.
+void LeitorSql::Conta(char antes, char c) {
+    if (antes != 0) conteudo = true;
+    if (c == ';')
+        ++separadores;
+    else if (c != '-' && c != '/' && !BrancoSqlite(c))
+        conteudo = true;
 }
 
 // Follows the word being read: PostgreSQL's E'' and $$ depend on it.
@@ -304,6 +315,13 @@ void LeitorSql::Variavel(char c) {
 void LeitorSql::ParenVariavel(char c) {
     if (c == ')') VaiCodigo();
     else if (BrancoSqlite(c)) estado = Estado::Erro;
+}
+
+bool UmaDeclaracao(Lexico lexico, const std::string &texto) {
+    LeitorSql leitor(lexico);
+    leitor.Avanca(texto);
+    leitor.Avanca('\n'); // ends a trailing "--" comment, as the batch's separator does
+    return leitor.EmCodigo() && leitor.Separadores() == 0 && leitor.ComConteudo();
 }
 
 void LeitoresSql::Avanca(const std::string &texto) {

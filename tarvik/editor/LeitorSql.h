@@ -23,6 +23,10 @@ class LeitorSql {
     bool EmLiteral() const { return estado == Estado::Literal; }
     // Plain code: no literal, name, comment or dollar quote left open.
     bool EmCodigo() const { return estado == Estado::Codigo; }
+    // Since the start: the ';' read in plain code, and whether anything but
+    // blanks, comments and those ';' was read.
+    size_t Separadores() const { return separadores; }
+    bool ComConteudo() const { return conteudo || pendente != 0; }
 
   private:
     enum class Estado {
@@ -35,6 +39,7 @@ class LeitorSql {
     bool Tsql() const { return lexico == Lexico::TsqlLf || lexico == Lexico::TsqlCr; }
     void VaiCodigo();
     void Codigo(char c);
+    void Conta(char antes, char c);
     void Marca(char c);
     void AbreLiteral();
     void AbreNome(char fim, bool dobra);
@@ -70,7 +75,15 @@ class LeitorSql {
     // SQLite's $name, :name, @name, #name and $name(...)
     int nomeVariavel = 0;
     bool doisPontos = false;
+    // statements
+    size_t separadores = 0;
+    bool conteudo = false;
 };
+
+// Whether the server reads texto as exactly one statement that is not empty:
+// nothing left open, no ';' outside literals, names and comments, and more
+// than blanks and comments. What cannot be told for sure is not one.
+bool UmaDeclaracao(Lexico lexico, const std::string &texto);
 
 // Every dialect at once: a value can only be placed where they all agree.
 class LeitoresSql {

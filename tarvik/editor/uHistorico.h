@@ -1,29 +1,45 @@
 // TfHistorico: the saves of the vehicle or profile shown, newest first,
-// with what each changed; "Restaurar" picks one to undo.
+// with what each changed, a page at a time; "Restaurar" picks one to undo.
 #pragma once
 
 #include "nucleo/Historico.h"
 #include "plataforma/Dialogo.h"
 
+#include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class TfHistorico : public TDialogo {
     Q_OBJECT
   public:
+    // Reads one page of the owner's history.
+    using Leitor =
+        std::function<nucleo::Resultado(nucleo::PaginaDoHistorico, std::vector<nucleo::GravacaoPassada> &)>;
+    static constexpr int32_t PorPagina = 100;
+
     explicit TfHistorico(QWidget *pai);
     QLineEdit *eFiltro;
     QTreeWidget *arvore;
-    QPushButton *btnRestaurar, *btnFechar;
+    QPushButton *btnMais, *btnRestaurar, *btnFechar;
+    QLabel *lAviso;
 
-    void Mostra(const QString &titulo, const std::vector<nucleo::GravacaoPassada> &gravacoes,
-                const nucleo::Catalogo &catalogo);
-    // The save chosen for "Restaurar", by its place in what was shown.
-    std::optional<size_t> Escolhida() const;
+    // The newest page; a failure to read it comes back and nothing is shown.
+    nucleo::Resultado Mostra(const QString &titulo, const nucleo::Catalogo &catalogo, Leitor leitor);
+    // The save chosen for "Restaurar".
+    std::optional<nucleo::GravacaoPassada> Escolhida() const;
 
   private:
+    void MaisAntigas();
+    void Acrescenta(const std::vector<nucleo::GravacaoPassada> &pagina);
     void Filtra(const QString &texto);
+    void FiltraGravacao(QTreeWidgetItem *gravacao, const QString &texto);
+
+    Leitor leitor;
+    nucleo::Catalogo catalogo;
+    std::vector<nucleo::GravacaoPassada> gravacoes; // in the order of the tree's top level
 };

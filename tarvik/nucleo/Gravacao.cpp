@@ -155,13 +155,15 @@ Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas,
         if (m.posicao >= s.catalogo.size()) continue;
         QString gravado;
         std::optional<Resultado> falha = GravaValor(s, dono, m, gravado);
-        if (!falha && historico &&
-            !registro.Escreve(dono.id, dono.status, s.catalogo[m.posicao], m.posicao < antes.size() ? antes[m.posicao] : QString(),
-                              gravado))
-            falha = FalhaDeEscrita(); // no value without its history
-        if (!falha) continue;
+        const bool semHistorico =
+            !falha && historico &&
+            !registro.Escreve(dono.id, dono.status, s.catalogo[m.posicao],
+                              m.posicao < antes.size() ? antes[m.posicao] : QString(), gravado);
+        if (!falha && !semHistorico) continue;
         // Rolled back first: the locks go before anyone reads the outcome.
         s.Desfaz();
+        if (semHistorico)
+            return HistoricoRecusado(s, NaoGravadas(), FalhaDeEscrita()); // no value without its history
         if (falha->falha == Falha::Banco && OutroGravou(s, dono, lidos)) return Conflito(dono);
         return *falha;
     }
@@ -212,11 +214,20 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
     // Rows left under the new number by a profile deleted without them go first.
     bool escreveu = s.Executa(Comando::ApagaValoresDoId, {numero}) >= 0 && s.Executa(Comando::ApagaControlesDoId, {numero}) >= 0;
     Registro registro(s);
-    for (size_t i = 0; escreveu && i < valores.size() && i < s.catalogo.size(); ++i)
-        if (!valores[i].isEmpty())
-            escreveu = s.Executa(Comando::InsereValorPerfil,
-                                 {numero, s.catalogo[i].secao, s.catalogo[i].token, Dado{ParaBanco(valores[i])}}) >= 0 &&
-                       (!historico || registro.Escreve(numero, 'F', s.catalogo[i], {}, valores[i]));
+    bool semHistorico = escreveu && historico && !registro.EscreveCriacaoDePerfil(numero, nome);
+    for (size_t i = 0; escreveu && !semHistorico && i < valores.size() && i < s.catalogo.size(); ++i)
+        if (!valores[i].isEmpty()) {
+            escreveu =
+                s.Executa(Comando::InsereValorPerfil, {numero, s.catalogo[i].secao, s.catalogo[i].token,
+                                                       Dado{ParaBanco(valores[i])}}) >= 0;
+            semHistorico =
+                escreveu && historico && !registro.Escreve(numero, 'F', s.catalogo[i], {}, valores[i]);
+        }
+    if (semHistorico) {
+        s.Desfaz(Comando::Rollback);
+        return HistoricoRecusado(s, QString::fromUtf8("O perfil não foi gravado."),
+                                 Falhou(Falha::Banco, falha));
+    }
     if (!escreveu) {
         s.Executa(Comando::Rollback);
         s.bd.Derruba();
@@ -243,8 +254,13 @@ Resultado ApagaPerfil(Sessao &s, int32_t numero, const QString &nome) {
         escreveu = escreveu && s.Executa(c, {numero}) >= 0;
     // Its values, recorded as emptied.
     Registro registro(s);
-    for (size_t i = 0; escreveu && i < antes.size(); ++i)
-        if (!antes[i].isEmpty()) escreveu = registro.Escreve(numero, 'F', s.catalogo[i], antes[i], {});
+    bool semHistorico = false;
+    for (size_t i = 0; escreveu && !semHistorico && i < antes.size(); ++i)
+        if (!antes[i].isEmpty()) semHistorico = !registro.Escreve(numero, 'F', s.catalogo[i], antes[i], {});
+    if (semHistorico) {
+        s.Desfaz(Comando::RollbackPerfil);
+        return HistoricoRecusado(s, naoApagado, Falhou(Falha::Banco, falha));
+    }
     if (!escreveu) {
         s.Desfaz(Comando::RollbackPerfil);
         return Falhou(Falha::Banco, falha);

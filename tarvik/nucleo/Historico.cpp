@@ -1,8 +1,9 @@
 #include "Historico.h"
 
-#include "Gravacao.h"
+#include "Guarda.h"
 #include "shell/Cp1252.h"
 
+#include <QStringList>
 #include <QUuid>
 
 namespace nucleo {
@@ -12,6 +13,38 @@ namespace {
 ArgumentoFormato TextoOuNulo(const QString &texto) {
     if (texto.isEmpty()) return Trecho{"NULL"};
     return Dado{ParaBanco(texto)};
+}
+
+Trecho Letra(char status) { return Trecho{std::string(1, status)}; }
+
+// The rows of PaginaDoHistorico or GravacaoDoHistorico, a save's rows together.
+void LeGravacoes(Sessao &s, std::vector<GravacaoPassada> &gravacoes) {
+    while (s.bd.Proxima()) {
+        const QString idGravacao = s.bd.Texto(1);
+        if (gravacoes.empty() || gravacoes.back().id != idGravacao)
+            gravacoes.push_back({idGravacao,
+                                 s.bd.Texto(2),
+                                 s.bd.Texto(3),
+                                 s.bd.Texto(4),
+                                 s.bd.Texto(5),
+                                 {},
+                                 s.bd.Inteiro(10)});
+        gravacoes.back().alteracoes.push_back(
+            {s.bd.Inteiro(6), s.bd.Inteiro(7), s.bd.Texto(8), s.bd.Texto(9)});
+    }
+}
+
+// Whether the history can be read, and the owner's rows asked.
+Resultado PedeHistorico(Sessao &s, Comando comando, const std::vector<ArgumentoFormato> &argumentos) {
+    if (!s.Livre()) return SemConexao();
+    const std::optional<bool> existe = ComHistorico(s);
+    if (!existe)
+        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor."));
+    if (!*existe)
+        return Falhou(Falha::Banco, QString::fromUtf8("Este banco não guarda histórico de alterações."));
+    if (s.Executa(comando, argumentos) <= 0)
+        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler o histórico no servidor."));
+    return {};
 }
 
 } // namespace
@@ -36,34 +69,84 @@ QString AvisoSemHistorico(Sessao &s) {
         .arg(pasta);
 }
 
-Resultado LeHistorico(Sessao &s, char status, int32_t id, std::vector<GravacaoPassada> &gravacoes) {
+Resultado HistoricoRecusado(Sessao &s, const QString &consequencia, const Resultado &seCaiu) {
+    if (!s.Livre()) return seCaiu;
+    QString porque =
+        QString::fromUtf8("Falha ao gravar o histórico de alterações (tabela tConfHistorico) no servidor.");
+    // SQLite has no permissions to ask about.
+    if (!Sqlite(s) && s.Executa(Comando::HistoricoGravavel) > 0 && s.bd.Proxima() && s.bd.Inteiro(1) == 0)
+        porque =
+            QString::fromUtf8("Este login do banco não tem permissão de gravar o histórico de alterações "
+                              "(tabela tConfHistorico); peça-a ao administrador do banco.");
+    return Falhou(Falha::Banco, porque + "\n" + consequencia);
+}
+
+PaginaDoHistorico PaginaDoHistorico::Depois(const GravacaoPassada &ultimaMostrada, int32_t limite) {
+    return {ultimaMostrada.ultimaLinha, limite};
+}
+
+Resultado LeHistorico(Sessao &s, char status, int32_t id, PaginaDoHistorico pagina,
+                      std::vector<GravacaoPassada> &gravacoes) {
     gravacoes.clear();
-    if (!s.Livre()) return SemConexao();
-    const std::optional<bool> existe = ComHistorico(s);
-    if (!existe) return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor."));
-    if (!*existe) return Falhou(Falha::Banco, QString::fromUtf8("Este banco não guarda histórico de alterações."));
-    if (s.Executa(Comando::HistoricoDoDono, {id, Trecho{std::string(1, status)}}) <= 0)
-        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler o histórico no servidor."));
-    while (s.bd.Proxima()) {
-        const QString idGravacao = s.bd.Texto(1);
-        if (gravacoes.empty() || gravacoes.back().id != idGravacao)
-            gravacoes.push_back({idGravacao, s.bd.Texto(2), s.bd.Texto(3), s.bd.Texto(4), s.bd.Texto(5), {}});
-        gravacoes.back().alteracoes.push_back({s.bd.Inteiro(6), s.bd.Inteiro(7), s.bd.Texto(8), s.bd.Texto(9)});
+    const Resultado r =
+        PedeHistorico(s, Comando::PaginaDoHistorico, {id, Letra(status), pagina.antesDe, pagina.limite});
+    if (r.Ok()) LeGravacoes(s, gravacoes);
+    return r;
+}
+
+Resultado LeHistorico(Sessao &s, char status, int32_t id, std::vector<GravacaoPassada> &gravacoes) {
+    constexpr int32_t PorVez = 1000;
+    gravacoes.clear();
+    std::vector<GravacaoPassada> pagina;
+    for (PaginaDoHistorico p{std::numeric_limits<int32_t>::max(), PorVez};;
+         p = PaginaDoHistorico::Depois(pagina.back(), PorVez)) {
+        if (Resultado r = LeHistorico(s, status, id, p, pagina); !r.Ok()) return r;
+        gravacoes.insert(gravacoes.end(), pagina.begin(), pagina.end());
+        if (pagina.size() < static_cast<size_t>(PorVez)) return {};
     }
+}
+
+Resultado LeGravacao(Sessao &s, char status, int32_t id, const QString &idGravacao,
+                     std::optional<GravacaoPassada> &gravacao) {
+    gravacao.reset();
+    const Resultado r =
+        PedeHistorico(s, Comando::GravacaoDoHistorico, {id, Letra(status), Dado{ParaBanco(idGravacao)}});
+    if (!r.Ok()) return r;
+    std::vector<GravacaoPassada> lidas;
+    LeGravacoes(s, lidas);
+    if (!lidas.empty()) gravacao = std::move(lidas.front());
     return {};
 }
 
-std::vector<Mudanca> MudancasParaRestaurar(const Catalogo &catalogo, const GravacaoPassada &gravacao) {
-    std::vector<Mudanca> m;
-    for (const Alteracao &a : gravacao.alteracoes)
-        if (auto p = PosicaoDe(catalogo, a.secao, a.token)) m.push_back({*p, a.antes});
-    return m;
+Restauracao ParaRestaurar(const Catalogo &catalogo, const GravacaoPassada &gravacao) {
+    Restauracao r;
+    for (const Alteracao &a : gravacao.alteracoes) {
+        if (auto p = PosicaoDe(catalogo, a.secao, a.token))
+            r.mudancas.push_back({*p, a.antes});
+        else
+            r.foraDoCatalogo.push_back(a);
+    }
+    return r;
+}
+
+QString AvisoForaDoCatalogo(const Restauracao &restauracao) {
+    if (restauracao.foraDoCatalogo.empty()) return {};
+    QStringList campos;
+    for (const Alteracao &a : restauracao.foraDoCatalogo)
+        campos << QString("%1.%2").arg(a.secao).arg(a.token);
+    return QString::fromUtf8("Campos que não estão mais no catálogo, não restaurados: %1.")
+        .arg(campos.join(", "));
 }
 
 Registro::Registro(Sessao &s) : sessao(s), idGravacao(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 bool Registro::Escreve(int32_t id, char status, const Entrada &e, const QString &antes, const QString &depois) {
     return sessao.Executa(Comando::InsereHistorico, Argumentos(id, status, e, antes, depois)) >= 0;
+}
+
+bool Registro::EscreveCriacaoDePerfil(int32_t numero, const QString &nome) {
+    return sessao.Executa(Comando::InsereHistorico,
+                          Argumentos(numero, StatusCriacaoDePerfil, Entrada{}, {}, nome)) >= 0;
 }
 
 std::vector<ArgumentoFormato> Registro::Argumentos(int32_t id, char status, const Entrada &e, const QString &antes,

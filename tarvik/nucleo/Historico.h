@@ -2,13 +2,25 @@
 // save it describes.
 #pragma once
 
-#include "Sessao.h"
+#include "Gravacao.h"
+
+#include <limits>
 
 namespace nucleo {
 
-// Whether the database has the history table, asked outside any
-// transaction; nothing when even that could not be asked.
+// Whether the history table that an insert would reach exists, asked
+// outside any transaction; nothing when even that could not be asked.
 std::optional<bool> ComHistorico(Sessao &sessao);
+
+// The history row of a save was refused, and the save rolled back: why,
+// when the database can tell (this login may not write the table), then
+// consequencia; seCaiu when the connection was lost.
+Resultado HistoricoRecusado(Sessao &sessao, const QString &consequencia, const Resultado &seCaiu);
+
+// The letter of the row that records a profile's creation (no field; its
+// name as the value after): the profile's history begins there, so that a
+// number given again does not show the saves of the profile deleted before.
+inline constexpr char StatusCriacaoDePerfil = 'C';
 
 // What is said, once, on a database without the table.
 QString AvisoSemHistorico(Sessao &sessao);
@@ -24,18 +36,42 @@ struct Alteracao {
 // One past save and what it changed.
 struct GravacaoPassada {
     QString id;
-    QString dataHora;
+    QString dataHora; // when its row was written, by the server's clock
     QString usuario;
     QString estacao;
     QString origem;
     std::vector<Alteracao> alteracoes;
+    int32_t ultimaLinha = 0; // its newest row, where the next older page starts
 };
 
-// An owner's saves, newest first.
-Resultado LeHistorico(Sessao &sessao, char status, int32_t id, std::vector<GravacaoPassada> &gravacoes);
+// A page of an owner's history: at most limite saves, all older than the
+// save whose newest row is antesDe (the first page: older than any).
+struct PaginaDoHistorico {
+    int32_t antesDe = std::numeric_limits<int32_t>::max();
+    int32_t limite = 200;
+    static PaginaDoHistorico Depois(const GravacaoPassada &ultimaMostrada, int32_t limite);
+};
 
-// The changes that put back the values from before a past save.
-std::vector<struct Mudanca> MudancasParaRestaurar(const Catalogo &catalogo, const GravacaoPassada &gravacao);
+// An owner's saves since its creation, newest first: one page of them.
+Resultado LeHistorico(Sessao &sessao, char status, int32_t id, PaginaDoHistorico pagina,
+                      std::vector<GravacaoPassada> &gravacoes);
+// ... all of them.
+Resultado LeHistorico(Sessao &sessao, char status, int32_t id, std::vector<GravacaoPassada> &gravacoes);
+// ... the one with this id, if the owner has it.
+Resultado LeGravacao(Sessao &sessao, char status, int32_t id, const QString &idGravacao,
+                     std::optional<GravacaoPassada> &gravacao);
+
+// What a restore of a past save writes: every field it changed back to
+// its value from before, the fields a model keeps fixed included (as an
+// undo does); the fields no longer in the catalogue cannot be, and are
+// named so that the operator is told.
+struct Restauracao {
+    std::vector<Mudanca> mudancas;
+    std::vector<Alteracao> foraDoCatalogo;
+};
+Restauracao ParaRestaurar(const Catalogo &catalogo, const GravacaoPassada &gravacao);
+// "Campos que não estão mais no catálogo, não restaurados: 14.99, 30.1."; empty when none.
+QString AvisoForaDoCatalogo(const Restauracao &restauracao);
 
 // The rows of one save, under one save id.
 class Registro {
@@ -43,6 +79,8 @@ class Registro {
     explicit Registro(Sessao &sessao);
     // antes/depois: empty means no row (NULL).
     bool Escreve(int32_t id, char status, const Entrada &e, const QString &antes, const QString &depois);
+    // The creation of profile numero under nome (see StatusCriacaoDePerfil).
+    bool EscreveCriacaoDePerfil(int32_t numero, const QString &nome);
     // The arguments of that row's InsereHistorico, for a batch.
     std::vector<ArgumentoFormato> Argumentos(int32_t id, char status, const Entrada &e, const QString &antes,
                                              const QString &depois) const;

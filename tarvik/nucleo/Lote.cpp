@@ -2,16 +2,39 @@
 
 namespace nucleo {
 
-size_t Lote::Acrescenta(Comando comando, const std::vector<ArgumentoFormato> &argumentos) {
-    return AcrescentaTexto(MontaComando(comando, sessao.dialeto, argumentos));
+namespace {
+
+std::vector<Lexico> LexicosDe(Sessao &s) {
+    if (s.dialeto == Dialeto::Tsql) return {Lexico::TsqlLf, Lexico::TsqlCr};
+    if (s.bd.NomeSgbd().find("SQLite") != std::string::npos) return {Lexico::Sqlite};
+    return {Lexico::Postgres};
 }
 
-size_t Lote::AcrescentaTexto(std::string sql) {
+} // namespace
+
+Lote::Lote(Sessao &s) : sessao(s), lexicos(LexicosDe(s)) {}
+
+bool Lote::UmaSo(const std::string &sql) const {
+    for (Lexico l : lexicos)
+        if (!UmaDeclaracao(l, sql)) return false;
+    return true;
+}
+
+size_t Lote::Acrescenta(Comando comando, const std::vector<ArgumentoFormato> &argumentos) {
+    std::string sql = MontaComando(comando, sessao.dialeto, argumentos);
+    if (auto i = AcrescentaTexto(std::move(sql))) return *i;
+    estragado = true;
+    return textos.size();
+}
+
+std::optional<size_t> Lote::AcrescentaTexto(std::string sql) {
+    if (!UmaSo(sql)) return std::nullopt;
     textos.push_back(std::move(sql));
     return textos.size() - 1;
 }
 
 bool Lote::Envia(const std::function<void(size_t, int32_t)> &le) {
+    if (estragado) return false;
     if (textos.empty()) return true;
     std::string junto;
     for (const std::string &t : textos) {

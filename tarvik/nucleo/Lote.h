@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Sessao.h"
+#include "editor/LeitorSql.h"
 
 #include <functional>
 
@@ -12,21 +13,29 @@ namespace nucleo {
 
 class Lote {
   public:
-    explicit Lote(Sessao &s) : sessao(s) {}
-    // Each returns the statement's place in the batch.
+    explicit Lote(Sessao &s);
+    // Each returns the statement's place in the batch. Only a text that is
+    // provably one statement goes in, so that each result is its own
+    // statement's: AcrescentaTexto leaves any other out (nothing comes back,
+    // and the caller runs it alone); a statement of the index that is not
+    // one spoils the batch, which Envia then does not send.
     size_t Acrescenta(Comando comando, const std::vector<ArgumentoFormato> &argumentos = {});
-    size_t AcrescentaTexto(std::string sql);
+    std::optional<size_t> AcrescentaTexto(std::string sql);
     bool Vazio() const { return textos.empty(); }
     size_t Tamanho() const { return textos.size(); }
     // Sends the batch; le(i, colunas) reads statement i's rows (colunas as
-    // ExecSQL counts them). False when the call failed or the results do not
-    // pair one to one with the statements (a text holding two statements, or
-    // none): then nothing read from it may be trusted.
+    // ExecSQL counts them). False when the call failed, the batch was
+    // spoilt, or the results do not pair one to one with the statements:
+    // then nothing read from it may be trusted.
     bool Envia(const std::function<void(size_t, int32_t)> &le);
 
   private:
+    bool UmaSo(const std::string &sql) const;
+
     Sessao &sessao;
+    std::vector<Lexico> lexicos; // every reading the server may give a text
     std::vector<std::string> textos;
+    bool estragado = false;
 };
 
 } // namespace nucleo

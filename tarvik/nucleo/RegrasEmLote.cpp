@@ -2,7 +2,6 @@
 
 #include "editor/Formato.h"
 #include "editor/IpParaInteiro.h"
-#include "editor/LeitorSql.h"
 #include "plataforma/Erros.h"
 #include "shell/Cp1252.h"
 
@@ -11,15 +10,6 @@ namespace nucleo {
 namespace {
 
 QString AparaQ(const QString &s) { return DoBanco(Apara(ParaBanco(s))); }
-
-// A rule that leaves a comment, literal or quote open would swallow the
-// separator and run into the next rule: such rules run one at a time.
-bool FechadaEmSi(const std::string &texto) {
-    LeitorSql leitor(Lexico::Postgres);
-    leitor.Avanca(texto);
-    leitor.Avanca("\n");
-    return leitor.EmCodigo();
-}
 
 } // namespace
 
@@ -77,16 +67,29 @@ std::vector<FalhaDeCampo> RodaUmAUm(Sessao &s, const RegrasPreenchidas &regras) 
 }
 
 std::optional<std::vector<FalhaDeCampo>> RodaEmLote(Sessao &s, const RegrasPreenchidas &regras) {
-    for (const auto &par : regras.comandos)
-        if (!FechadaEmSi(par.second)) return std::nullopt;
     Lote lote(s);
-    for (const auto &par : regras.comandos) lote.AcrescentaTexto(par.second);
-    std::vector<FalhaDeCampo> falhas;
+    std::vector<size_t> doLote; // the rule of each statement of the batch
+    std::vector<size_t> sozinhas;
+    for (size_t i = 0; i < regras.comandos.size(); ++i) {
+        if (lote.AcrescentaTexto(regras.comandos[i].second))
+            doLote.push_back(i);
+        else
+            sozinhas.push_back(i);
+    }
+    std::map<size_t, FalhaDeCampo> falhas; // by rule, to keep catalogue order
     const bool foi = lote.Envia([&](size_t i, int32_t colunas) {
-        if (auto f = RespostaDaRegra(s, regras.comandos[i].first, colunas)) falhas.push_back(*f);
+        const size_t regra = doLote[i];
+        if (auto f = RespostaDaRegra(s, regras.comandos[regra].first, colunas)) falhas.emplace(regra, *f);
     });
     if (!foi) return std::nullopt;
-    return falhas;
+    for (size_t regra : sozinhas) {
+        const auto &[posicao, texto] = regras.comandos[regra];
+        if (auto f = RespostaDaRegra(s, posicao, s.bd.Executa(texto))) falhas.emplace(regra, *f);
+    }
+    std::vector<FalhaDeCampo> emOrdem;
+    for (auto &par : falhas)
+        emOrdem.push_back(std::move(par.second));
+    return emOrdem;
 }
 
 std::vector<FalhaDeCampo> ComInvalida(std::vector<FalhaDeCampo> falhas, const RegrasPreenchidas &regras) {

@@ -34,8 +34,9 @@ std::optional<std::string> PreencheRegra(const Entrada &entrada, const std::stri
 // counted colunas for.
 std::optional<FalhaDeCampo> RespostaDaRegra(Sessao &sessao, size_t posicao, int32_t colunas);
 
-// The refusals of the filled rules, run one by one; or in one batch, nothing
-// when the batch failed or a rule leaves a comment or literal open.
+// The refusals of the filled rules, run one by one; or in one batch, those
+// that are not provably one statement alone beside it; nothing when the
+// batch failed.
 std::vector<FalhaDeCampo> RodaUmAUm(Sessao &sessao, const RegrasPreenchidas &regras);
 std::optional<std::vector<FalhaDeCampo>> RodaEmLote(Sessao &sessao, const RegrasPreenchidas &regras);
 

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace teste;
 
@@ -130,4 +131,115 @@ TEST(HistoricoCli, HistoricoSemLeituraAindaERegistrado) {
     EXPECT_EQ(r.status, 0) << r.erro.toStdString();
     EXPECT_FALSE(r.erro.contains("historico.sql")) << r.erro.toStdString();
     EXPECT_EQ(Linhas(b, "select count(*) from tConfHistorico")[0][0], "1");
+}
+
+namespace {
+
+// The saves of a vehicle, newest first: their ids (historico's first column).
+QStringList IdsDasGravacoes(const Banco &b, const QString &alvo) {
+    const Execucao lista = RodaCli(b, {"historico", alvo, "--formato", "csv"});
+    QStringList ids;
+    for (const QString &linha : lista.saida.trimmed().split('\n').mid(1))
+        if (!ids.contains(linha.section(',', 0, 0))) ids << linha.section(',', 0, 0);
+    return ids;
+}
+
+std::vector<std::vector<std::string>> ValoresDe(const Banco &b, int id) {
+    return Linhas(b, "select Secao, Token, Valor from tConfVeiculo where Status = 'P' and IdVeiculo = " +
+                         std::to_string(id) + " order by 1, 2");
+}
+
+std::string PapelSemPrivilegios(const Banco &b, const std::string &revogado) {
+    const std::string papel = "sem_historico_" + std::to_string(getpid());
+    ExecutaCli(b, "create role " + papel +
+                      " login; grant select, insert, update, delete on all tables in schema public to " +
+                      papel + "; grant usage on all sequences in schema public to " + papel + "; revoke " +
+                      revogado + " on tConfHistorico from " + papel);
+    return std::regex_replace(b.textoConexao, std::regex("Username=[^;]*"), "Username=" + papel);
+}
+
+} // namespace
+
+// A profile applied whole empties the fields the tracker keeps fixed; a
+// restore of that save puts them back, as an undo does. A field that is no
+// longer in the catalogue cannot be put back: said, and status 1.
+TEST(HistoricoCli, RestaurarPoeDeVoltaOQueAGravacaoMudou) {
+    struct Caso {
+        bool semCampo14_9;
+        int status;
+    };
+    for (Caso c : {Caso{false, 0}, Caso{true, 1}}) {
+        SCOPED_TRACE(c.semCampo14_9);
+        const Banco b = NovoBanco(Conteudo::Demo);
+        const auto antes = ValoresDe(b, 100000);
+        ASSERT_EQ(RodaCli(b, {"aplicar", "--perfil", "-1", "--veiculos", "100000"}).status, 0);
+        ASSERT_EQ(
+            Linhas(b, "select count(*) from tConfVeiculo where IdVeiculo = 100000 and Secao = 25")[0][0],
+            "0");
+        const std::string depois14_9 = Linhas(
+            b, "select Valor from tConfVeiculo where IdVeiculo = 100000 and Secao = 14 and Token = 9")[0][0];
+        const QStringList ids = IdsDasGravacoes(b, "100000");
+        ASSERT_EQ(ids.size(), 1);
+        if (c.semCampo14_9) ExecutaCli(b, "delete from tVeiculoConfig where Secao = 14 and Token = 9");
+        const Execucao r = RodaCli(b, {"restaurar", "100000", "--gravacao", ids[0]});
+        EXPECT_EQ(r.status, c.status) << r.erro.toStdString();
+        if (c.semCampo14_9)
+            EXPECT_TRUE(r.erro.contains(QString::fromUtf8("não restaurados: 14.9"))) << r.erro.toStdString();
+        // 14.9 keeps the profile's value when it could not be restored.
+        auto esperado = antes;
+        std::erase_if(esperado, [](const auto &l) { return l[0] == "14" && l[1] == "9"; });
+        auto agora = ValoresDe(b, 100000);
+        const auto campo14_9 = std::find_if(agora.begin(), agora.end(),
+                                            [](const auto &l) { return l[0] == "14" && l[1] == "9"; });
+        ASSERT_NE(campo14_9, agora.end());
+        EXPECT_EQ((*campo14_9)[2], c.semCampo14_9 ? depois14_9 : "90");
+        agora.erase(campo14_9);
+        EXPECT_EQ(agora, esperado);
+    }
+}
+
+// The history table that the insert reaches is the one asked about: one
+// this login may not write refuses the save and says why; one in a schema
+// off the search path is no history table at all.
+TEST(HistoricoCli, TabelaDoHistoricoPeloCaminhoDeBusca) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    if (b.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "permissões e esquemas só no PostgreSQL";
+    const std::string semPrivilegios = PapelSemPrivilegios(b, "all");
+    const auto antes = Estado(b);
+    const Execucao recusado = RodaCli(semPrivilegios, {"gravar", "100000", "--arquivo", Campo14_9("110")});
+    EXPECT_EQ(recusado.status, 3) << recusado.erro.toStdString();
+    EXPECT_TRUE(recusado.erro.contains(QString::fromUtf8("não tem permissão de gravar o histórico")))
+        << recusado.erro.toStdString();
+    EXPECT_FALSE(recusado.erro.contains("historico.sql")) << recusado.erro.toStdString();
+    EXPECT_EQ(Estado(b), antes);
+
+    ExecutaCli(b, "create schema arquivo; alter table tConfHistorico set schema arquivo");
+    const Execucao gravado = RodaCli(b, {"gravar", "100000", "--arquivo", Campo14_9("120")});
+    EXPECT_EQ(gravado.status, 0) << gravado.erro.toStdString();
+    EXPECT_TRUE(gravado.erro.contains("historico.sql")) << gravado.erro.toStdString();
+    EXPECT_EQ(
+        Linhas(b,
+               "select Valor from tConfVeiculo where IdVeiculo = 100000 and Secao = 14 and Token = 9")[0][0],
+        "120");
+    EXPECT_EQ(Linhas(b, "select count(*) from arquivo.tConfHistorico")[0][0], "0");
+}
+
+// A save that waits for another transaction records when it wrote, not
+// when it began: the history's times follow the order of its rows.
+TEST(HistoricoCli, HoraDoHistoricoEADaEscrita) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    if (b.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "o SQLite tem um só escritor por vez";
+    using namespace std::chrono_literals;
+    std::thread trava([&] {
+        ExecutaCli(b,
+                   "begin; select * from tConfVeiculo where IdVeiculo = 100000 and Status = 'P' for update; "
+                   "select pg_sleep(3); create table solta as select clock_timestamp()::timestamp as quando; "
+                   "commit;");
+    });
+    std::this_thread::sleep_for(1000ms);
+    const Execucao r = RodaCli(b, {"gravar", "100000", "--arquivo", Campo14_9("110")});
+    trava.join();
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_EQ(Linhas(b, "select count(*) from tConfHistorico")[0][0], "1");
+    EXPECT_EQ(Linhas(b, "select count(*) from tConfHistorico, solta where DataHora < quando")[0][0], "0");
 }

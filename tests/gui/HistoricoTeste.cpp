@@ -172,6 +172,94 @@ class HistoricoTeste : public JanelaNoDemo {
                  (Linha{"5", "1", "restauracao"}));
     }
 
+    // A number given again to a new profile: the history shows only the new
+    // profile's saves, not the deleted one's.
+    void historicoDeUmNumeroReusado() {
+        Consulta(*w, "100000");
+        GravaComoPerfil(*w, "Antigo");
+        QCOMPARE(w->lblPerfil->text(), QString("-3"));
+        QTest::mouseClick(w->rbPerfil, Qt::LeftButton);
+        w->Sentido = "=";
+        w->tConsultaPerfilTimer();
+        QCOMPARE(w->ePerfil->text(), QString("Antigo"));
+        Campo(*w, 14, 1)->setText("33");
+        w->btnSalvarClick();
+        {
+            Respostas r;
+            QTest::mouseClick(w->btnApagarPerfil, Qt::LeftButton);
+        }
+        QCOMPARE(Um(banco, "select count(*) from tPadrao where IdPadrao = -3"), std::string("0"));
+        QTest::mouseClick(w->rbVeiculo, Qt::LeftButton);
+        Consulta(*w, "100000");
+        GravaComoPerfil(*w, "Novo");
+        QCOMPARE(w->lblPerfil->text(), QString("-3"));
+        QTest::mouseClick(w->rbPerfil, Qt::LeftButton);
+        w->Sentido = "=";
+        w->tConsultaPerfilTimer();
+        QCOMPARE(w->ePerfil->text(), QString("Novo"));
+        int gravacoes = -1;
+        AoAbrirDialogo([&] {
+            gravacoes = w->fHistorico->arvore->topLevelItemCount();
+            w->fHistorico->btnFechar->click();
+        });
+        QTest::mouseClick(w->btnHistorico, Qt::LeftButton);
+        QCOMPARE(gravacoes, 1); // the creation of "Novo" only
+    }
+
+    // A field that left the catalogue since the save cannot be put back:
+    // the operator is told which; the others are restored.
+    void restaurarCampoForaDoCatalogo() {
+        Consulta(*w, "100000");
+        Campo(*w, 14, 2)->setText("0");
+        Campo(*w, 16, 1)->setText("70");
+        w->btnSalvarClick();
+        w.reset();
+        ExecutaCli(banco, "delete from tVeiculoConfig where Secao = 16 and Token = 1");
+        w = AbreJanela(banco);
+        Consulta(*w, "100000");
+        AoAbrirDialogo([&] {
+            w->fHistorico->arvore->setCurrentItem(w->fHistorico->arvore->topLevelItem(0));
+            w->fHistorico->btnRestaurar->click();
+        });
+        Respostas r;
+        QTest::mouseClick(w->btnHistorico, Qt::LeftButton);
+        QCOMPARE(Campo(*w, 14, 2)->text(), QString("1"));
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QVERIFY2(r.mostradas[0].texto.contains(QString::fromUtf8("não restaurados: 16.1")),
+                 qPrintable(r.mostradas[0].texto));
+    }
+
+    // Many saves: the dialog reads a page at a time, the newest first, and
+    // the older ones on request.
+    void historicoEmPaginas() {
+        ExecutaCli(banco,
+                   "with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) "
+                   "insert into tConfHistorico (IdGravacao, IdVeiculo, Status, Secao, Token, ValorAnterior, "
+                   "ValorNovo, Usuario, Estacao, Origem) select 'g' || i, 100000, 'P', 14, 2, "
+                   "cast(i as varchar(10)), cast(i + 1 as varchar(10)), 'u', 'e', 'janela' from n");
+        Consulta(*w, "100000");
+        std::vector<int> contagens;
+        bool maisNoFim = true;
+        AoAbrirDialogo([&] {
+            TfHistorico *h = w->fHistorico;
+            contagens.push_back(h->arvore->topLevelItemCount());
+            h->eFiltro->setText("14.2");
+            while (h->btnMais->isEnabled()) {
+                h->btnMais->click();
+                contagens.push_back(h->arvore->topLevelItemCount());
+            }
+            maisNoFim = h->btnMais->isEnabled();
+            QTreeWidgetItem *maisAntiga = h->arvore->topLevelItem(h->arvore->topLevelItemCount() - 1);
+            QVERIFY(!maisAntiga->isHidden());
+            h->arvore->setCurrentItem(maisAntiga);
+            h->btnRestaurar->click();
+        });
+        QTest::mouseClick(w->btnHistorico, Qt::LeftButton);
+        QCOMPARE(contagens, (std::vector<int>{TfHistorico::PorPagina, 2 * TfHistorico::PorPagina, 250}));
+        QVERIFY(!maisNoFim);
+        QCOMPARE(Campo(*w, 14, 2)->text(), QString("1")); // before the oldest save
+    }
+
     void bancoSemATabelaGravaEAvisaUmaVez() {
         w.reset();
         ExecutaCli(banco, "DROP TABLE tConfHistorico");

@@ -87,6 +87,12 @@ class LotesTeste : public QObject {
              "and Rastreador = 1310; update tDEf_VeiculoConfig set Regra = '*/ ; select case when %3:s > 120 then ''acima'' "
              "else '''' end' where Secao = 14 and Token = 9 and Rastreador = 1310;",
              {{{14, 1}, "40"}, {{14, 9}, "50"}}, false, {}, {}},
+            // Two results and none: counted together they pair, each with the other's answer.
+            {"regra de dois comandos ao lado de uma vazia",
+             "update tDEf_VeiculoConfig set Regra = 'select ''''; select ''''' where Secao = 14 and Token = 1 "
+             "and Rastreador = 1310; update tDEf_VeiculoConfig set Regra = '/* nada */' where Secao = 14 and "
+             "Token = 9 and Rastreador = 1310;",
+             {{{14, 1}, "40"}, {{14, 9}, "50"}}, false, {}, {}},
             {"commit recusado por uma restrição adiada",
              "CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusado no commit'; END $$ "
              "LANGUAGE plpgsql; CREATE CONSTRAINT TRIGGER recusa AFTER INSERT ON tConfigCtrl DEFERRABLE INITIALLY "

@@ -5,6 +5,7 @@
 #include "editor/Comandos.h"
 #include "editor/Formato.h"
 #include "editor/IpParaInteiro.h"
+#include "editor/LeitorSql.h"
 #include "plataforma/Erros.h"
 #include "profiles/NovoNumeroPerfil.h"
 #include "shell/BancoDemo.h"
@@ -216,6 +217,37 @@ TEST(Formata, Erros) {
             EXPECT_STREQ(e.what(), c.mensagem);
         }
     }
+}
+
+// Only a text that is one statement may share a batch: its result is then its own.
+TEST(LeitorSql, UmaDeclaracao) {
+    struct Caso {
+        Lexico lexico;
+        const char *texto;
+        bool uma;
+    };
+    const Caso casos[] = {
+        {Lexico::Postgres, "select ''", true},
+        {Lexico::Postgres, "select ';' -- fim; ", true},
+        {Lexico::Postgres, "select 1 /* ; */ - 1", true},
+        {Lexico::Postgres, "select $a$;$a$", true},
+        {Lexico::Postgres, "select 1 -", true},
+        {Lexico::Postgres, "select ''; select ''", false},
+        {Lexico::Postgres, "select 1;", false},
+        {Lexico::Postgres, "/* nada */", false},
+        {Lexico::Postgres, "-- nada", false},
+        {Lexico::Postgres, " \t\r\n\v\f", false},
+        {Lexico::Postgres, "", false},
+        {Lexico::Postgres, ";", false},
+        {Lexico::Postgres, "select 'aberto", false},
+        {Lexico::Postgres, "select 1 /* aberto", false},
+        {Lexico::Postgres, "select 1e'x'", false},
+        {Lexico::Sqlite, "select [a;b]", true},
+        {Lexico::Postgres, "select [a;b]", false},
+        {Lexico::TsqlLf, "select 1 -- x\rselect 2", true},
+        {Lexico::TsqlCr, "select 1 -- x\r; select 2", false},
+    };
+    for (const Caso &c : casos) EXPECT_EQ(UmaDeclaracao(c.lexico, c.texto), c.uma) << c.texto;
 }
 
 TEST(IpEClasses, IpParaInteiro) {

@@ -2,6 +2,7 @@
 // gate's reasons, every failure of a check, and saves read back.
 #include "Banco.h"
 #include "nucleo/Gravacao.h"
+#include "nucleo/Historico.h"
 #include "nucleo/Ligacao.h"
 #include "nucleo/Validacao.h"
 
@@ -132,4 +133,66 @@ TEST_F(NucleoTeste, PerfisNovoEApagado) {
     ASSERT_TRUE(nucleo::ListaPerfis(s(), perfis).Ok());
     ASSERT_EQ(perfis.size(), 3u);
     EXPECT_EQ(perfis[0].numero, -1);
+}
+
+// A profile number given again: its history begins at the new profile's
+// creation, even when the deleted one had saves and the new one has no value.
+TEST_F(NucleoTeste, HistoricoDeUmNumeroReusado) {
+    nucleo::Valores valores(s().catalogo.size());
+    valores[Pos(14, 1)] = "15";
+    int32_t numero = 0;
+    ASSERT_TRUE(nucleo::GravaComoPerfil(s(), "Antigo", valores, numero).Ok());
+    ASSERT_EQ(numero, -3);
+    nucleo::Valores lidos;
+    ASSERT_TRUE(nucleo::CarregaValores(s(), {'F', -3}, lidos).Ok());
+    ASSERT_TRUE(nucleo::Grava(s(), {'F', -3}, {{Pos(14, 1), "16"}}, lidos, "Antigo").Ok());
+    std::vector<nucleo::GravacaoPassada> antigas;
+    ASSERT_TRUE(nucleo::LeHistorico(s(), 'F', -3, antigas).Ok());
+    ASSERT_EQ(antigas.size(), 2u);
+    ASSERT_TRUE(nucleo::ApagaPerfil(s(), -3, "Antigo").Ok());
+
+    ASSERT_TRUE(nucleo::GravaComoPerfil(s(), "Novo", nucleo::Valores(s().catalogo.size()), numero).Ok());
+    ASSERT_EQ(numero, -3);
+    std::vector<nucleo::GravacaoPassada> gravacoes;
+    ASSERT_TRUE(nucleo::LeHistorico(s(), 'F', -3, gravacoes).Ok());
+    EXPECT_TRUE(gravacoes.empty());
+    std::optional<nucleo::GravacaoPassada> antiga;
+    ASSERT_TRUE(nucleo::LeGravacao(s(), 'F', -3, antigas.front().id, antiga).Ok());
+    EXPECT_FALSE(antiga) << "a save of the deleted profile cannot be restored into the new one";
+
+    ASSERT_TRUE(nucleo::CarregaValores(s(), {'F', -3}, lidos).Ok());
+    ASSERT_TRUE(nucleo::Grava(s(), {'F', -3}, {{Pos(14, 1), "17"}}, lidos, "Novo").Ok());
+    ASSERT_TRUE(nucleo::LeHistorico(s(), 'F', -3, gravacoes).Ok());
+    ASSERT_EQ(gravacoes.size(), 1u);
+    EXPECT_EQ(gravacoes[0].alteracoes[0].antes, "");
+    EXPECT_EQ(gravacoes[0].alteracoes[0].depois, "17");
+    ASSERT_TRUE(nucleo::LeGravacao(s(), 'F', -3, gravacoes[0].id, antiga).Ok());
+    EXPECT_TRUE(antiga);
+}
+
+// The history read a page at a time, newest first, each save whole.
+TEST_F(NucleoTeste, HistoricoEmPaginas) {
+    nucleo::Valores lidos;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(nucleo::CarregaValores(s(), {'P', 100000}, lidos).Ok());
+        const QString v = QString::number(10 + i);
+        ASSERT_TRUE(nucleo::Grava(s(), {'P', 100000}, {{Pos(14, 1), v}, {Pos(16, 1), v}}, lidos).Ok());
+    }
+    std::vector<nucleo::GravacaoPassada> todas, pagina;
+    ASSERT_TRUE(nucleo::LeHistorico(s(), 'P', 100000, todas).Ok());
+    ASSERT_EQ(todas.size(), 5u);
+    std::vector<QString> lidas;
+    for (nucleo::PaginaDoHistorico p{std::numeric_limits<int32_t>::max(), 2};;
+         p = nucleo::PaginaDoHistorico::Depois(pagina.back(), 2)) {
+        ASSERT_TRUE(nucleo::LeHistorico(s(), 'P', 100000, p, pagina).Ok());
+        for (const auto &g : pagina) {
+            EXPECT_EQ(g.alteracoes.size(), 2u);
+            lidas.push_back(g.id);
+        }
+        if (pagina.size() < 2) break;
+    }
+    ASSERT_EQ(lidas.size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(lidas[i], todas[i].id);
+    EXPECT_EQ(todas[0].alteracoes[0].depois, "14");
 }
