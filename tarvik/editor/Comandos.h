@@ -47,6 +47,7 @@ enum class Comando {
     ValoresDoVeiculoAchado,
     HistoricoDoLote,
     ValoresDeVeiculos,
+    GravacaoNoHistorico,
 };
 
 // The template of a statement in a dialect.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace nucleo {
 
@@ -23,15 +24,23 @@ enum class Falha {
     NomeRecusado,  // the new profile's row was refused
 };
 
+// A save whose commit went out when the connection dropped: whether it
+// landed is not known on this connection; a new one can ask by its id.
+struct SemResposta {
+    QString idGravacao;
+    bool comHistorico = false; // its history rows went with it, under idGravacao
+};
+
 struct Resultado {
     Falha falha = Falha::Nenhuma;
     QString mensagem;
     // On a type check failure: the catalogue position of the value.
     int posicao = -1;
+    std::optional<SemResposta> semResposta;
 
     bool Ok() const { return falha == Falha::Nenhuma; }
 };
 
-inline Resultado Falhou(Falha f, const QString &mensagem, int posicao = -1) { return {f, mensagem, posicao}; }
+inline Resultado Falhou(Falha f, const QString &mensagem, int posicao = -1) { return {f, mensagem, posicao, {}}; }
 
 } // namespace nucleo

@@ -52,7 +52,7 @@ class FrotaTeste : public ::testing::Test {
     // 14.9 = 130 is over model 1310's limit; 14.1 and 17.2 pass everywhere.
     nucleo::Pedido Pedido() {
         nucleo::Pedido p;
-        p.campos = {{Pos(14, 1), "7"}, {Pos(14, 9), "130"}, {Pos(17, 2), "$10"}};
+        p.campos = {{{14, 1}, "7"}, {{14, 9}, "130"}, {{17, 2}, "$10"}};
         return p;
     }
     const nucleo::PlanoDoVeiculo &De(const nucleo::Plano &p, int32_t numero) {
@@ -124,9 +124,9 @@ TEST_F(FrotaTeste, SimulacaoNaoGravaEAplicacaoFazOQueEla) {
         if (v.desfecho != nucleo::Desfecho::Gravado) continue;
         ++gravados;
         for (const auto &m : v.campos) {
-            const auto &e = s().catalogo[m.posicao];
             esperado[{std::to_string(v.veiculo.numero),
-                      std::to_string(e.secao) + "." + std::to_string(e.token)}] = m.depois.toStdString();
+                      std::to_string(m.campo.secao) + "." + std::to_string(m.campo.token)}] =
+                m.depois.toStdString();
         }
     }
     EXPECT_EQ(gravados, 18u); // the 2000, 454 and 310 vehicles
@@ -158,7 +158,7 @@ TEST_F(FrotaTeste, OutroOperadorGravouEntreSimulacaoEAplicacao) {
         SCOPED_TRACE(sobrescrever);
         nucleo::Plano plano;
         nucleo::Pedido pedido;
-        pedido.campos = {{Pos(14, 1), sobrescrever ? "8" : "7"}};
+        pedido.campos = {{{14, 1}, sobrescrever ? "8" : "7"}};
         ASSERT_TRUE(nucleo::Planeja(s(), Frota(), pedido, plano).Ok());
         // Another operator's save of 300001's 14.1 after the dry run.
         nucleo::Ligacao outra;
@@ -198,7 +198,7 @@ TEST_F(FrotaTeste, VeiculoQueFalha) {
         const auto antes = Valores();
         nucleo::Plano plano;
         nucleo::Pedido pedido;
-        pedido.campos = {{Pos(14, 1), "7"}, {Pos(15, 1), "1"}};
+        pedido.campos = {{{14, 1}, "7"}, {{15, 1}, "1"}};
         ASSERT_TRUE(nucleo::Planeja(s(), Frota(), pedido, plano).Ok());
         QString lote;
         nucleo::OpcoesDeAplicacao o;
@@ -231,7 +231,7 @@ TEST_F(FrotaTeste, VeiculoQueFalha) {
 TEST_F(FrotaTeste, CancelarEntreVeiculos) {
     nucleo::Plano plano;
     nucleo::Pedido pedido;
-    pedido.campos = {{Pos(14, 1), "7"}};
+    pedido.campos = {{{14, 1}, "7"}};
     ASSERT_TRUE(nucleo::Planeja(s(), Frota(), pedido, plano).Ok());
     std::atomic<bool> cancelar = false;
     QString lote;
