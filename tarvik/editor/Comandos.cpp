@@ -27,7 +27,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 39> Textos = {{
+constexpr std::array<Texto, 40> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -131,6 +131,8 @@ constexpr std::array<Texto, 39> Textos = {{
     // Whether a save whose commit went unanswered landed; the id comes as data.
     {Comando::GravacaoNoHistorico, "select count(*) from tConfHistorico where IdGravacao = %s",
      "select count(*) from tConfHistorico where IdGravacao = %s"},
+    // That check waits for the lost transaction's locks, but not for ever.
+    {Comando::EsperaLimitada, "set lock_timeout 30000", "set local lock_timeout = '30s'"},
 }};
 
 #undef VALORES

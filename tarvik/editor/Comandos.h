@@ -48,6 +48,7 @@ enum class Comando {
     HistoricoDoLote,
     ValoresDeVeiculos,
     GravacaoNoHistorico,
+    EsperaLimitada,
 };
 
 // The template of a statement in a dialect.

@@ -39,7 +39,10 @@ Confirmacao ConfereGravacao(Sessao &s, Dono dono, const SemResposta &gravacao,
     }
     Valores atuais;
     Confirmacao c = Confirmacao::Desconhecida;
-    if (LeETrava(s, dono, atuais)) {
+    // A connection that vanished without a word keeps its locks until the
+    // server gives up on it: past the limit, it is not known.
+    const bool espera = Sqlite(s) || s.Executa(Comando::EsperaLimitada) >= 0;
+    if (espera && LeETrava(s, dono, atuais)) {
         if (!gravacao.comHistorico)
             c = PelosValores(s.catalogo, atuais, campos);
         else if (const std::optional<bool> achou = NoHistorico(s, gravacao.idGravacao))

@@ -14,7 +14,7 @@ enum class Confirmacao {
 };
 
 // Waits for the lost transaction to end (the server holds the owner until it
-// sees the connection gone), then looks: the save's id in the history, or,
+// sees the connection gone; 30 s at most), then looks: the save's id in the history, or,
 // when the save wrote none, the changed fields' stored values (all as
 // written, all as before; anything else is not known).
 Confirmacao ConfereGravacao(Sessao &sessao, Dono dono, const SemResposta &gravacao,

@@ -249,3 +249,48 @@ TEST_F(FrotaTeste, CancelarEntreVeiculos) {
                                lote.toStdString() + "'"),
               3);
 }
+
+// A catalogue row that sorts before every other, added between the dry run
+// and the apply: the apply refuses before writing, on the session that made
+// the plan (which still has the old catalogue, as the command line) and on
+// a new one (which has the new catalogue, as the dialog); a plan made on the
+// new catalogue writes the fields it names.
+TEST_F(FrotaTeste, CatalogoMudaEntreSimulacaoEAplicacao) {
+    nucleo::Pedido pedido;
+    pedido.campos = {{{14, 1}, "7"}, {{16, 1}, "45"}};
+    const auto antes = Tudo();
+    nucleo::Plano plano;
+    ASSERT_TRUE(nucleo::Planeja(s(), Frota(), pedido, plano).Ok());
+    ExecutaCli(banco,
+               "INSERT INTO tVeiculoConfig (Secao, Token, Tipo, Numero, Sufixo, Faixa, Descricao, Extra) "
+               "VALUES (14, 0, '', 0, '', '', 'Campo Novo', '')");
+    nucleo::Ligacao nova;
+    ASSERT_TRUE(nova.Abre(banco.textoConexao, "").Ok());
+    for (nucleo::Sessao *sessao : {&s(), &nova.Sessao()}) {
+        SCOPED_TRACE(sessao == &s() ? "a mesma sessão" : "uma sessão nova");
+        nucleo::Plano copia = plano;
+        QString lote;
+        const nucleo::Resultado r = nucleo::Aplica(*sessao, copia, {}, lote);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_TRUE(
+            r.mensagem.contains(QString::fromUtf8("O catálogo de parâmetros mudou desde a simulação (14.0 "
+                                                  "acrescentado)")))
+            << r.mensagem.toStdString();
+        EXPECT_EQ(De(copia, 300001).desfecho, nucleo::Desfecho::NaoFeito);
+        EXPECT_EQ(Tudo(), antes);
+    }
+    ASSERT_TRUE(nucleo::Planeja(nova.Sessao(), Frota(), pedido, plano).Ok());
+    QString lote;
+    ASSERT_TRUE(nucleo::Aplica(nova.Sessao(), plano, {}, lote).Ok());
+    EXPECT_EQ(De(plano, 300001).desfecho, nucleo::Desfecho::Gravado);
+    auto valor = [&](int veiculo, int secao, int token) {
+        const auto l = Linhas(banco, "select Valor from tConfVeiculo where Status = 'P' and IdVeiculo = " +
+                                         std::to_string(veiculo) + " and Secao = " + std::to_string(secao) +
+                                         " and Token = " + std::to_string(token));
+        return l.empty() ? std::string() : l[0][0];
+    };
+    EXPECT_EQ(valor(300001, 14, 0), "");
+    EXPECT_EQ(valor(300001, 14, 1), "7");
+    EXPECT_EQ(valor(300001, 15, 10), valor(100000, 15, 10));
+    EXPECT_EQ(valor(300001, 16, 1), "45");
+}
