@@ -120,6 +120,13 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
     plano.catalogo = s.catalogo;
     plano.inexistentes = escolha.inexistentes;
     const Catalogo &c = s.catalogo;
+    std::map<Campo, size_t> indice; // a fleet asks for each field many times
+    for (size_t i = 0; i < c.size(); ++i)
+        indice.emplace(CampoDe(c[i]), i);
+    auto posicaoDe = [&](Campo campo) -> std::optional<size_t> {
+        auto it = indice.find(campo);
+        return it == indice.end() ? std::nullopt : std::optional(it->second);
+    };
     const size_t total = escolha.veiculos.size();
     std::vector<int32_t> aLer;
     for (const Veiculo &v : escolha.veiculos)
@@ -147,7 +154,7 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
                 p.motivo = movidos;
             } else {
                 for (const auto &[campo, texto] : *pedidos) {
-                    const std::optional<size_t> posicao = PosicaoDe(c, campo.secao, campo.token);
+                    const std::optional<size_t> posicao = posicaoDe(campo);
                     if (!posicao) {
                         p.foraDoCatalogo.push_back(campo);
                         continue;
@@ -170,8 +177,7 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
     // The values asked, each distinct one checked once; by catalogue
     // position from here on, as the checks take them.
     auto pedidoEm = [&](const PlanoDoVeiculo &p, const CampoMudado &m) {
-        return Par{*PosicaoDe(c, m.campo.secao, m.campo.token),
-                   PedidosDe(pedido, p.veiculo.numero)->at(m.campo)};
+        return Par{*posicaoDe(m.campo), PedidosDe(pedido, p.veiculo.numero)->at(m.campo)};
     };
     std::set<Par> distintos;
     std::map<int32_t, std::set<Par>> porModelo;

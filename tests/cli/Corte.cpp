@@ -126,8 +126,8 @@ void Corte::DoCliente(Par &par) {
         if (n <= 0) break;
         if (armado && TemCommit(dados, n) && armado.exchange(false)) {
             if (quando == Quando::AntesDoCommit) {
+                cortou = true; // before the client can see the cut and come back
                 par.Fecha();
-                cortou = true;
                 return;
             }
             par.descartando = true;
@@ -149,8 +149,8 @@ void Corte::DoServidor(Par &par) {
             retido.append(dados, size_t(n));
             if (retido.size() >= pronto.size() &&
                 retido.compare(retido.size() - pronto.size(), pronto.size(), pronto) == 0) {
+                cortou = true; // before the client can see the cut and come back
                 par.Fecha();
-                cortou = true;
                 return;
             }
             continue;
