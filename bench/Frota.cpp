@@ -40,7 +40,7 @@ void Mede(const char *nome, Sgbd sgbd, int quantos, bool aplica) {
     nucleo::Sessao &s = ligacao.Sessao();
     nucleo::Pedido pedido;
     for (size_t i = 0; i < s.catalogo.size(); ++i)
-        pedido.campos[i] = ValorPara(s.catalogo[i].secao, s.catalogo[i].token);
+        pedido.campos[nucleo::CampoDe(s.catalogo[i])] = ValorPara(s.catalogo[i].secao, s.catalogo[i].token);
     pedido.escreveFixos = true;
     nucleo::Selecao selecao;
     selecao.de = 1000000;

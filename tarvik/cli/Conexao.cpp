@@ -1,9 +1,9 @@
 #include "Conexao.h"
 
 #include "Status.h"
+#include "nucleo/Historico.h"
 #include "shell/BancoDemo.h"
 #include "shell/Configuracao.h"
-#include "nucleo/Historico.h"
 #include "shell/Cp1252.h"
 
 #include <cstdio>
@@ -17,10 +17,20 @@ Conexao::Conexao() {
                "Nenhum texto de conexão configurado (TARVIK_CONEXAO, ou TextoConexao em [BDados] "
                "de ~/.config/Tarvik/Tarvik.ini).");
     PreparaBancoDemo(configuracao.TextoConexao);
-    ligacao.PermiteLotes(configuracao.PermiteLotes());
-    Exige(ligacao.Abre(ParaBanco(configuracao.TextoConexao), configuracao.Dialeto.toStdString()));
+    texto = ParaBanco(configuracao.TextoConexao);
+    dialeto = configuracao.Dialeto.toStdString();
+    lotes = configuracao.PermiteLotes();
+    ligacao.PermiteLotes(lotes);
+    Exige(ligacao.Abre(texto, dialeto));
     if (nucleo::ComHistorico(Sessao()) == false)
         fprintf(stderr, "%s\n", nucleo::AvisoSemHistorico(Sessao()).toUtf8().constData());
+}
+
+std::unique_ptr<nucleo::Ligacao> Conexao::Outra() const {
+    auto outra = std::make_unique<nucleo::Ligacao>();
+    outra->PermiteLotes(lotes);
+    if (!outra->Abre(texto, dialeto).Ok()) return nullptr;
+    return outra;
 }
 
 } // namespace cli

@@ -13,9 +13,14 @@ class Conexao {
 
     nucleo::Sessao &Sessao() { return ligacao.Sessao(); }
     const nucleo::Catalogo &Catalogo() { return ligacao.Sessao().catalogo; }
+    // Another connection with the same settings, for when this one dropped;
+    // none when it cannot be opened.
+    std::unique_ptr<nucleo::Ligacao> Outra() const;
 
   private:
     nucleo::Ligacao ligacao;
+    std::string texto, dialeto;
+    bool lotes = true;
 };
 
 } // namespace cli

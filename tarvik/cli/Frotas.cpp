@@ -99,7 +99,8 @@ nucleo::Pedido DeValores(const nucleo::Valores &valores, const std::optional<std
                          const nucleo::Catalogo &catalogo) {
     nucleo::Pedido pedido;
     for (const nucleo::Mudanca &m : nucleo::MudancasDaImportacao(catalogo, valores))
-        if (!escolhidos || escolhidos->count(m.posicao)) pedido.campos[m.posicao] = m.texto;
+        if (!escolhidos || escolhidos->count(m.posicao))
+            pedido.campos[nucleo::CampoDe(catalogo[m.posicao])] = m.texto;
     // A whole profile is an import: every field, fixed or not, takes its value.
     pedido.escreveFixos = !escolhidos;
     return pedido;
@@ -109,8 +110,9 @@ nucleo::Pedido DoArquivo(const QString &caminho, const std::optional<std::set<si
                          const nucleo::Catalogo &catalogo) {
     const ArquivoConfiguracao arquivo = LeArquivo(caminho);
     nucleo::Pedido pedido;
-    pedido.campos = CamposDoArquivo(arquivo, catalogo);
-    if (escolhidos) std::erase_if(pedido.campos, [&](const auto &c) { return !escolhidos->count(c.first); });
+    for (const auto &[posicao, texto] : CamposDoArquivo(arquivo, catalogo))
+        if (!escolhidos || escolhidos->count(posicao))
+            pedido.campos[nucleo::CampoDe(catalogo[posicao])] = texto;
     if (pedido.campos.empty())
         Recusa(Invalido,
                QString::fromUtf8("O arquivo %1 não tem nenhum dos campos escolhidos.").arg(caminho));
@@ -147,16 +149,18 @@ std::optional<Relatorio> LeRelatorio(const QCommandLineParser &p) {
 // what the run did. Nor may it replace the file being applied.
 void ConfereRelatorio(const Relatorio &r, const QString &entrada) {
     const QFileInfo destino(r.caminho);
-    if (!entrada.isEmpty() && destino.exists() && destino.canonicalFilePath() == QFileInfo(entrada).canonicalFilePath())
+    if (!entrada.isEmpty() && destino.exists() &&
+        destino.canonicalFilePath() == QFileInfo(entrada).canonicalFilePath())
         Recusa(Invalido, QString::fromUtf8("--relatorio: %1 é o próprio arquivo aplicado.").arg(r.caminho));
     QSaveFile teste(r.caminho);
     if (destino.isDir() || !teste.open(QIODevice::WriteOnly))
-        Recusa(Invalido, QString::fromUtf8("O relatório %1 não pôde ser escrito (%2); nada foi alterado.")
-                             .arg(r.caminho, destino.isDir() ? QString::fromUtf8("é uma pasta") : teste.errorString()));
+        Recusa(Invalido,
+               QString::fromUtf8("O relatório %1 não pôde ser escrito (%2); nada foi alterado.")
+                   .arg(r.caminho, destino.isDir() ? QString::fromUtf8("é uma pasta") : teste.errorString()));
     teste.cancelWriting();
 }
 
-Tabela TabelaDoPlano(const nucleo::Catalogo &catalogo, const nucleo::Plano &plano) {
+Tabela TabelaDoPlano(const nucleo::Plano &plano) {
     Tabela t{{{"numero", QString::fromUtf8("Número"), Tipo::Numero},
               {"nome", "Nome"},
               {"rastreador", "Rastreador", Tipo::Numero},
@@ -169,7 +173,7 @@ Tabela TabelaDoPlano(const nucleo::Catalogo &catalogo, const nucleo::Plano &plan
         t.linhas.push_back({QString::number(v.veiculo.numero), v.veiculo.nome,
                             QString::number(v.veiculo.modelo), v.veiculo.versao,
                             nucleo::NomeDoDesfecho(v.desfecho), QString::number(v.campos.size()),
-                            nucleo::Detalhe(catalogo, v)});
+                            nucleo::Detalhe(plano, v)});
     for (int32_t n : plano.inexistentes)
         t.linhas.push_back({QString::number(n),
                             {},
@@ -181,7 +185,8 @@ Tabela TabelaDoPlano(const nucleo::Catalogo &catalogo, const nucleo::Plano &plan
     return t;
 }
 
-bool EscreveRelatorio(Terminal &t, const Relatorio &r, const Tabela &tabela, const QString &lote, bool simulacao) {
+bool EscreveRelatorio(Terminal &t, const Relatorio &r, const Tabela &tabela, const QString &lote,
+                      bool simulacao) {
     QString texto;
     QTextStream s(&texto);
     if (r.formato == Formato::Csv) {
@@ -194,8 +199,10 @@ bool EscreveRelatorio(Terminal &t, const Relatorio &r, const Tabela &tabela, con
     s.flush();
     const QByteArray bytes = texto.toUtf8();
     QSaveFile arquivo(r.caminho);
-    if (arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size() && arquivo.commit()) return true;
-    t.Aviso(QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).\n").arg(r.caminho, arquivo.errorString()));
+    if (arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size() && arquivo.commit())
+        return true;
+    t.Aviso(QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).\n")
+                .arg(r.caminho, arquivo.errorString()));
     return false;
 }
 
@@ -288,9 +295,15 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
         lote = QUuid::createUuid().toString(QUuid::WithoutBraces);
         t.Aviso(QString::fromUtf8("Gravando o lote %1.\n").arg(lote));
         aplicado = nucleo::Aplica(sessao, plano, opcoes, lote, Linha(t, "Aplicando"));
+        // A commit that went out unanswered: asked on a new connection, so
+        // that the report says what the server holds.
+        if (nucleo::HaIncertos(plano)) {
+            const std::unique_ptr<nucleo::Ligacao> outra = conexao.Outra();
+            nucleo::ConfereIncertos(outra ? &outra->Sessao() : nullptr, plano);
+        }
     }
-    Imprime(t.saida, TabelaDoPlano(catalogo, plano), Formato::Texto);
-    const bool relatou = !relatorio || EscreveRelatorio(t, *relatorio, TabelaDoPlano(catalogo, plano), lote, !aplicado);
+    Imprime(t.saida, TabelaDoPlano(plano), Formato::Texto);
+    const bool relatou = !relatorio || EscreveRelatorio(t, *relatorio, TabelaDoPlano(plano), lote, !aplicado);
     t.Aviso(nucleo::Resumo(plano));
     if (simular)
         t.Aviso(QString::fromUtf8("Simulação: nada foi gravado.\n"));

@@ -4,6 +4,7 @@
 #include "Status.h"
 #include "Subcomando.h"
 #include "editor/ClasseValor.h"
+#include "nucleo/Confirmacao.h"
 #include "nucleo/Gravacao.h"
 #include "shell/Cp1252.h"
 #include "shell/InteiroTexto.h"
@@ -76,6 +77,45 @@ int Gravar(const QCommandLineParser &p, Terminal &t) {
     return GravaCampos(conexao, CarregaDono(conexao, alvo), campos, p, t);
 }
 
+QString TextoDoAlvo(const Dono &dono) {
+    return dono.alvo.tipo == Alvo::Tipo::Perfil ? QString("perfil:%1").arg(dono.alvo.numero)
+                                                : QString::number(dono.alvo.numero);
+}
+
+// The commit went out and the connection dropped: a new connection asks
+// whether it landed. Returns when it did; otherwise gives up saying which
+// of the two it was, or that it could not be told.
+void ConfirmaSemResposta(Conexao &conexao, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
+                         const nucleo::Resultado &r, Terminal &t) {
+    const nucleo::Catalogo &catalogo = conexao.Catalogo();
+    std::vector<nucleo::CampoMudado> campos;
+    for (const nucleo::Mudanca &m : mudancas) {
+        const nucleo::Entrada &e = catalogo[m.posicao];
+        const QString depois =
+            m.texto.isEmpty() ? QString() : DoBanco(*PreparaValor(e.secao, e.token, ParaBanco(m.texto)));
+        campos.push_back({nucleo::CampoDe(e),
+                          m.posicao < dono.valores.size() ? dono.valores[m.posicao] : QString(), depois});
+    }
+    const std::unique_ptr<nucleo::Ligacao> outra = conexao.Outra();
+    const nucleo::Confirmacao c =
+        outra ? nucleo::ConfereGravacao(outra->Sessao(), dono.Chave(), *r.semResposta, campos)
+              : nucleo::Confirmacao::Desconhecida;
+    if (c == nucleo::Confirmacao::Gravada) {
+        t.Aviso(QString::fromUtf8(
+            "A conexão caiu depois do pedido de confirmação; o servidor tem a gravação.\n"));
+        return;
+    }
+    if (c == nucleo::Confirmacao::NaoGravada)
+        Recusa(BancoFalhou, QString::fromUtf8("A conexão caiu durante a gravação; o servidor não a tem.\n") +
+                                r.mensagem.section('\n', -1));
+    Recusa(BancoFalhou, QString::fromUtf8(
+                            "A conexão caiu depois do pedido de confirmação e não foi possível saber se as "
+                            "alterações foram gravadas (gravação %1).\nConfira com: tarvik-cli %2 %3 (se não "
+                            "foram gravadas, grave de novo).")
+                            .arg(r.semResposta->idGravacao,
+                                 r.semResposta->comHistorico ? "historico" : "mostrar", TextoDoAlvo(dono)));
+}
+
 } // namespace
 
 int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const QCommandLineParser &p,
@@ -115,8 +155,12 @@ int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const 
     const bool sobrescrever = p.isSet("sobrescrever");
     nucleo::Autoria &autoria = conexao.Sessao().autoria;
     if (sobrescrever && autoria.origem == "linha-de-comando") autoria.origem = "sobrescrita";
-    Exige(nucleo::Grava(conexao.Sessao(), dono.Chave(), mudancas, dono.valores,
-                        dono.perfil ? dono.perfil->nome : QString(), sobrescrever));
+    const nucleo::Resultado r = nucleo::Grava(conexao.Sessao(), dono.Chave(), mudancas, dono.valores,
+                                              dono.perfil ? dono.perfil->nome : QString(), sobrescrever);
+    if (r.semResposta)
+        ConfirmaSemResposta(conexao, dono, mudancas, r, t);
+    else
+        Exige(r);
     t.Aviso(QString::fromUtf8("%1 no %2.\n")
                 .arg(Quantos(mudancas.size(), "alteração gravada", "alterações gravadas"), dono.Nome()));
     return Feito;
@@ -143,8 +187,9 @@ std::vector<Subcomando> Gravacoes() {
           {"secoes", QString::fromUtf8("Só os campos destas seções, separadas por vírgula (ex.: 14,15)."),
            "LISTA"},
           {"simular", QString::fromUtf8("Verifica e imprime as alterações, sem gravar nada.")},
-          {"sobrescrever", QString::fromUtf8("Grava mesmo que outro operador tenha gravado os mesmos campos\n"
-                                             "depois da leitura desta execução (registrado como sobrescrita).")}},
+          {"sobrescrever",
+           QString::fromUtf8("Grava mesmo que outro operador tenha gravado os mesmos campos\n"
+                             "depois da leitura desta execução (registrado como sobrescrita).")}},
          Gravar},
     };
 }

@@ -42,7 +42,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 41> Textos = {{
+constexpr std::array<Texto, 43> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -155,6 +155,11 @@ constexpr std::array<Texto, 41> Textos = {{
      DESDE_A_CRIACAO " order by h.IdHistorico desc",
      "select " COLUNAS_HISTORICO ", h.IdHistorico from tConfHistorico as h where h.IdGravacao = %2:s and "
      DESDE_A_CRIACAO " order by h.IdHistorico desc"},
+    // Whether a save whose commit went unanswered landed; the id comes as data.
+    {Comando::GravacaoNoHistorico, "select count(*) from tConfHistorico where IdGravacao = %s",
+     "select count(*) from tConfHistorico where IdGravacao = %s"},
+    // That check waits for the lost transaction's locks, but not for ever.
+    {Comando::EsperaLimitada, "set lock_timeout 30000", "set local lock_timeout = '30s'"},
 }};
 
 #undef VALORES

@@ -50,6 +50,8 @@ enum class Comando {
     HistoricoGravavel,
     PaginaDoHistorico,
     GravacaoDoHistorico,
+    GravacaoNoHistorico,
+    EsperaLimitada,
 };
 
 // The template of a statement in a dialect.

@@ -147,9 +147,9 @@ TfFrota::~TfFrota() {
 void TfFrota::Habilita() {
     const bool rodando = Rodando();
     // While the worker runs, the plan is its own: not read here until it ends.
-    const bool aGravar = !rodando && std::any_of(plano.veiculos.begin(), plano.veiculos.end(), [](const auto &v) {
-        return v.desfecho == nucleo::Desfecho::Mudaria;
-    });
+    const bool aGravar =
+        !rodando && std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
+                                [](const auto &v) { return v.desfecho == nucleo::Desfecho::Mudaria; });
     btnSimular->setEnabled(!rodando);
     btnAplicar->setEnabled(!rodando && aGravar && !aplicado);
     btnCancelar->setEnabled(rodando);
@@ -237,7 +237,8 @@ void TfFrota::Simular() {
         if (auto r = nucleo::CarregaValores(s, {perfil ? 'F' : 'P', fonte}, valores); !r.Ok()) return r;
         nucleo::Pedido pedido;
         for (const nucleo::Mudanca &m : nucleo::MudancasDaImportacao(s.catalogo, valores))
-            if (!secoes || secoes->count(s.catalogo[m.posicao].secao)) pedido.campos[m.posicao] = m.texto;
+            if (!secoes || secoes->count(s.catalogo[m.posicao].secao))
+                pedido.campos[nucleo::CampoDe(s.catalogo[m.posicao])] = m.texto;
         pedido.escreveFixos = !secoes; // a whole profile is an import
         nucleo::Escolha escolha;
         if (auto r = nucleo::EscolheVeiculos(s, selecao, escolha); !r.Ok()) return r;
@@ -258,6 +259,8 @@ void TfFrota::Aplicar() {
         QMessageBox::Yes)
         return;
     aplicado = true;
+    // Each run its own id: an undo of this one must not take an earlier one along.
+    lote = nucleo::NovoIdDeLote();
     Roda([this](nucleo::Sessao &s) {
         return nucleo::Aplica(
             s, plano, {}, lote, [this](size_t f, size_t t) { Progride(f, t); }, &cancelar);
@@ -276,8 +279,13 @@ void TfFrota::Roda(std::function<nucleo::Resultado(nucleo::Sessao &)> passo) {
         nucleo::Ligacao ligacao;
         resultado = ligacao.Abre(texto, dialeto);
         if (!resultado.Ok()) return;
-        catalogo = ligacao.Sessao().catalogo;
         resultado = passo(ligacao.Sessao());
+        // A commit that went out unanswered: asked on a new connection, so
+        // that the table says what the server holds.
+        if (nucleo::HaIncertos(plano)) {
+            nucleo::Ligacao outra;
+            nucleo::ConfereIncertos(outra.Abre(texto, dialeto).Ok() ? &outra.Sessao() : nullptr, plano);
+        }
     });
     connect(trabalho, &QThread::finished, this, [this] { Terminou(); });
     trabalho->start();
@@ -327,7 +335,7 @@ void TfFrota::Mostra() {
                            celula(QString::number(v.veiculo.modelo), v.veiculo.modelo),
                            celula(v.veiculo.versao, v.veiculo.versao),
                            celula(nucleo::NomeDoDesfecho(v.desfecho), nucleo::NomeDoDesfecho(v.desfecho)),
-                           Detalhe(nucleo::Detalhe(catalogo, v))});
+                           Detalhe(nucleo::Detalhe(plano, v))});
     for (int32_t n : plano.inexistentes)
         modelo->appendRow({celula(QString::number(n), n), celula({}, QString()), celula({}, 0),
                            celula({}, QString()), celula("inexistente", "inexistente"),

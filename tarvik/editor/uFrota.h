@@ -67,8 +67,7 @@ class TfFrota : public TDialogo {
     QTimer *relogio;
     // Written by the worker, read after it finished.
     nucleo::Plano plano;
-    nucleo::Catalogo catalogo;
     nucleo::Resultado resultado;
-    QString lote;
+    QString lote; // the run being applied or last applied
     bool aplicado = false;
 };

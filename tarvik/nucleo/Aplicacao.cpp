@@ -1,5 +1,6 @@
 #include "Aplicacao.h"
 
+#include "Confirmacao.h"
 #include "Gravacao.h"
 #include "Guarda.h"
 #include "Historico.h"
@@ -15,7 +16,8 @@ namespace {
 // The run's origin and id on the session's authorship, put back after.
 class AutoriaDoLote {
   public:
-    AutoriaDoLote(Autoria &autoria, const QString &idLote) : a(autoria), origem(autoria.origem), lote(autoria.idLote) {
+    AutoriaDoLote(Autoria &autoria, const QString &idLote)
+        : a(autoria), origem(autoria.origem), lote(autoria.idLote) {
         a.origem = "lote";
         a.idLote = idLote;
     }
@@ -29,18 +31,25 @@ class AutoriaDoLote {
     QString origem, lote;
 };
 
-std::vector<Mudanca> MudancasDe(const PlanoDoVeiculo &p) {
-    std::vector<Mudanca> m;
-    for (const CampoMudado &c : p.campos)
-        m.push_back({c.posicao, c.depois});
-    return m;
-}
-
-size_t AGravar(const Plano &plano) {
-    size_t n = 0;
-    for (const PlanoDoVeiculo &p : plano.veiculos)
-        n += p.desfecho == Desfecho::Mudaria;
-    return n;
+// The fields that differ between two readings of the catalogue, by section
+// and token; empty when none does.
+QString DiferencaDoCatalogo(const Catalogo &antes, const Catalogo &agora) {
+    std::map<Campo, const Entrada *> a, b;
+    for (const Entrada &e : antes)
+        a[CampoDe(e)] = &e;
+    for (const Entrada &e : agora)
+        b[CampoDe(e)] = &e;
+    QStringList partes;
+    for (const auto &[campo, e] : b)
+        if (!a.count(campo)) partes << QString::fromUtf8("%1 acrescentado").arg(campo.Nome());
+    for (const auto &[campo, e] : a) {
+        auto outro = b.find(campo);
+        if (outro == b.end())
+            partes << QString::fromUtf8("%1 retirado").arg(campo.Nome());
+        else if (outro->second->tipo != e->tipo || outro->second->faixa != e->faixa)
+            partes << QString::fromUtf8("%1 mudou de tipo ou faixa").arg(campo.Nome());
+    }
+    return partes.join(", ");
 }
 
 void NaoFeitos(Plano &plano, const QString &motivo) {
@@ -51,15 +60,61 @@ void NaoFeitos(Plano &plano, const QString &motivo) {
         }
 }
 
+// The plan was made on the catalogue it carries; this session writes by the
+// one it read, and the server may hold a third. Any difference refuses the
+// whole run before a write: an import would leave a new field as it is, and
+// the plan's values were checked against the fields it knew.
+Resultado ConfereCatalogo(Sessao &s, Plano &plano) {
+    Catalogo doServidor;
+    if (Resultado r = LeCatalogo(s, doServidor); !r.Ok()) {
+        NaoFeitos(plano, QString::fromUtf8("o catálogo não pôde ser lido"));
+        return r;
+    }
+    QString diferenca = DiferencaDoCatalogo(plano.catalogo, doServidor);
+    if (diferenca.isEmpty()) diferenca = DiferencaDoCatalogo(plano.catalogo, s.catalogo);
+    if (diferenca.isEmpty()) return {};
+    NaoFeitos(plano, QString::fromUtf8("o catálogo mudou desde a simulação"));
+    return Falhou(Falha::Entrada, QString::fromUtf8("O catálogo de parâmetros mudou desde a simulação (%1).\n"
+                                                    "Nada foi gravado: simule de novo.")
+                                      .arg(diferenca));
+}
+
+// The session's catalogue has every field of the plan (ConfereCatalogo).
+size_t Posicao(const Sessao &s, Campo campo) { return *PosicaoDe(s.catalogo, campo.secao, campo.token); }
+
+std::vector<Mudanca> MudancasDe(const Sessao &s, const PlanoDoVeiculo &p) {
+    std::vector<Mudanca> m;
+    for (const CampoMudado &c : p.campos)
+        m.push_back({Posicao(s, c.campo), c.depois});
+    return m;
+}
+
+// What the dry run read, as the guard takes it: one text per field of the session's catalogue.
+Valores LidosDe(const Sessao &s, const PlanoDoVeiculo &p) {
+    Valores lidos(s.catalogo.size());
+    for (const auto &[campo, valor] : p.lidos)
+        if (auto posicao = PosicaoDe(s.catalogo, campo.secao, campo.token)) lidos[*posicao] = valor;
+    return lidos;
+}
+
+size_t AGravar(const Plano &plano) {
+    size_t n = 0;
+    for (const PlanoDoVeiculo &p : plano.veiculos)
+        n += p.desfecho == Desfecho::Mudaria;
+    return n;
+}
+
 // One vehicle's values inside the run's transaction, as Grava writes them
 // (delete, insert, the section's control row, the history row); Grava
 // itself begins and commits, so it cannot run inside an outer transaction.
-bool EscreveVeiculo(Sessao &s, const PlanoDoVeiculo &p, const Valores &antes, bool historico) {
+bool EscreveVeiculo(Sessao &s, PlanoDoVeiculo &p, const Valores &antes, bool historico) {
     const Trecho letra{"P"};
     const int32_t id = p.veiculo.numero;
     Registro registro(s);
+    p.semResposta = SemResposta{registro.IdGravacao(), historico};
     for (const CampoMudado &m : p.campos) {
-        const Entrada &e = s.catalogo[m.posicao];
+        const size_t posicao = Posicao(s, m.campo);
+        const Entrada &e = s.catalogo[posicao];
         QString gravado;
         if (s.Executa(Comando::ApagaValor, {id, e.secao, e.token, letra}) < 0) return false;
         if (!m.depois.isEmpty()) {
@@ -72,10 +127,23 @@ bool EscreveVeiculo(Sessao &s, const PlanoDoVeiculo &p, const Valores &antes, bo
             gravado = DoBanco(*valor);
         }
         if (historico &&
-            !registro.Escreve(id, 'P', e, m.posicao < antes.size() ? antes[m.posicao] : QString(), gravado))
+            !registro.Escreve(id, 'P', e, posicao < antes.size() ? antes[posicao] : QString(), gravado))
             return false;
     }
     return true;
+}
+
+// The commit of the whole run went out and the connection dropped: every
+// vehicle written in it landed or none did, and that is asked afterwards.
+Resultado TudoSemResposta(Plano &plano) {
+    for (PlanoDoVeiculo &p : plano.veiculos)
+        if (p.desfecho == Desfecho::Gravado) {
+            p.desfecho = Desfecho::Incerto;
+            p.motivo = QString::fromUtf8("a conexão caiu depois do pedido de confirmação");
+        }
+    return Falhou(
+        Falha::SemConexao,
+        QString::fromUtf8("A conexão com o servidor caiu depois do pedido de confirmação do lote."));
 }
 
 Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Progresso &progresso,
@@ -106,7 +174,8 @@ Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const 
         if (!LeETrava(s, dono, antes)) {
             p.desfecho = Desfecho::Falhou;
             p.motivo = QString::fromUtf8("Falha ao ler os valores no servidor.");
-        } else if (auto d = Divergencias(MudancasDe(p), p.lidos, antes); !d.empty() && !o.sobrescrever) {
+        } else if (auto d = Divergencias(MudancasDe(s, p), LidosDe(s, p), antes);
+                   !d.empty() && !o.sobrescrever) {
             p.desfecho = Desfecho::Divergente;
             p.motivo = Descreve(s.catalogo, dono, d);
         } else if (!EscreveVeiculo(s, p, antes, *historico)) {
@@ -117,6 +186,7 @@ Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const 
             if (progresso) progresso(++feitos, total);
             continue;
         }
+        p.semResposta.reset();
         const int32_t numero = p.veiculo.numero;
         s.Desfaz();
         NaoFeitos(plano, QString::fromUtf8("desfeito: o veículo %1 não foi gravado").arg(numero));
@@ -124,10 +194,13 @@ Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const 
     }
     if (s.Executa(Comando::Commit) < 0) {
         s.Desfaz();
+        if (!s.Livre()) return TudoSemResposta(plano);
         NaoFeitos(plano, QString::fromUtf8("o servidor não confirmou"));
         return Falhou(Falha::NaoConfirmou,
                       QString::fromUtf8("O servidor não confirmou a gravação.\n") + nada);
     }
+    for (PlanoDoVeiculo &p : plano.veiculos)
+        p.semResposta.reset();
     return {};
 }
 
@@ -136,7 +209,7 @@ Resultado UmPorUm(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Pro
     const size_t total = AGravar(plano);
     size_t feitos = 0, gravados = 0;
     std::optional<int32_t> paradoEm;
-    bool cancelado = false;
+    bool cancelado = false, semResposta = false;
     for (PlanoDoVeiculo &p : plano.veiculos) {
         if (p.desfecho != Desfecho::Mudaria) continue;
         if (!cancelado && !paradoEm && cancelar && cancelar->load()) cancelado = true;
@@ -146,26 +219,40 @@ Resultado UmPorUm(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Pro
                 cancelado ? QString::fromUtf8("cancelado") : QString::fromUtf8("a conexão caiu antes dele");
             continue;
         }
-        const Resultado r = Grava(s, {'P', p.veiculo.numero}, MudancasDe(p), p.lidos, {}, o.sobrescrever);
+        const Resultado r =
+            Grava(s, {'P', p.veiculo.numero}, MudancasDe(s, p), LidosDe(s, p), {}, o.sobrescrever);
         if (r.Ok()) {
             p.desfecho = Desfecho::Gravado;
             ++gravados;
+        } else if (r.semResposta) {
+            p.desfecho = Desfecho::Incerto;
+            p.motivo = QString::fromUtf8("a conexão caiu depois do pedido de confirmação");
+            p.semResposta = r.semResposta;
+            semResposta = true;
         } else {
             p.desfecho = r.falha == Falha::Divergencia ? Desfecho::Divergente : Desfecho::Falhou;
             p.motivo = r.mensagem;
-            // Rolled back; without a connection the rest cannot be written.
-            if (!s.Livre()) paradoEm = p.veiculo.numero;
         }
+        // Without a connection the rest cannot be written.
+        if (!r.Ok() && !s.Livre()) paradoEm = p.veiculo.numero;
         if (progresso) progresso(++feitos, total);
     }
+    const QString antesDele = gravados == 1 ? QString::fromUtf8("1 veículo foi gravado")
+                                            : QString::fromUtf8("%1 veículos foram gravados").arg(gravados);
+    if (paradoEm && semResposta)
+        return Falhou(Falha::SemConexao,
+                      QString::fromUtf8("A conexão com o servidor caiu no veículo %1, depois do pedido de "
+                                        "confirmação; %2 antes dele. Rode de novo para continuar: os já "
+                                        "gravados não têm mais nada a mudar.")
+                          .arg(*paradoEm)
+                          .arg(antesDele));
     if (paradoEm)
         return Falhou(
             Falha::SemConexao,
             QString::fromUtf8("A conexão com o servidor caiu no veículo %1, que ficou como estava; %2 antes "
                               "dele. Rode de novo para continuar: os já gravados não têm mais nada a mudar.")
                 .arg(*paradoEm)
-                .arg(gravados == 1 ? QString::fromUtf8("1 veículo foi gravado")
-                                   : QString::fromUtf8("%1 veículos foram gravados").arg(gravados)));
+                .arg(antesDele));
     if (cancelado)
         return Falhou(Falha::Entrada,
                       QString::fromUtf8("Cancelado: %1 gravados antes do cancelamento ficam gravados.")
@@ -176,12 +263,41 @@ Resultado UmPorUm(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Pro
 
 } // namespace
 
+QString NovoIdDeLote() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
 Resultado Aplica(Sessao &s, Plano &plano, const OpcoesDeAplicacao &opcoes, QString &idLote,
                  const Progresso &progresso, const std::atomic<bool> *cancelar) {
-    if (idLote.isEmpty()) idLote = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (idLote.isEmpty()) idLote = NovoIdDeLote();
+    if (!s.Livre()) return SemConexao();
+    if (Resultado r = ConfereCatalogo(s, plano); !r.Ok()) return r;
     AutoriaDoLote autoria(s.autoria, idLote);
     if (opcoes.tudoOuNada) return TudoOuNada(s, plano, opcoes, progresso, cancelar);
     return UmPorUm(s, plano, opcoes, progresso, cancelar);
+}
+
+void ConfereIncertos(Sessao *sessao, Plano &plano) {
+    for (PlanoDoVeiculo &p : plano.veiculos) {
+        if (p.desfecho != Desfecho::Incerto || !p.semResposta) continue;
+        const Confirmacao c =
+            sessao ? ConfereGravacao(*sessao, {'P', p.veiculo.numero}, *p.semResposta, p.campos)
+                   : Confirmacao::Desconhecida;
+        if (c == Confirmacao::Gravada) {
+            p.desfecho = Desfecho::Gravado;
+            p.motivo = QString::fromUtf8("confirmado depois que a conexão caiu");
+        } else if (c == Confirmacao::NaoGravada) {
+            p.desfecho = Desfecho::Falhou;
+            p.motivo = QString::fromUtf8("a conexão caiu antes da confirmação; não foi gravado");
+        } else {
+            p.motivo = QString::fromUtf8("a conexão caiu depois do pedido de confirmação e não foi possível "
+                                         "saber se foi gravado (gravação %1)")
+                           .arg(p.semResposta->idGravacao);
+        }
+    }
+}
+
+bool HaIncertos(const Plano &plano) {
+    return std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
+                       [](const PlanoDoVeiculo &p) { return p.desfecho == Desfecho::Incerto; });
 }
 
 bool ComoPlanejado(const Plano &plano) {

@@ -12,15 +12,27 @@ struct OpcoesDeAplicacao {
     bool tudoOuNada = false;   // one transaction for the whole run
 };
 
+// A fresh run id: one per run, never one kept from an earlier run.
+QString NovoIdDeLote();
+
 // Writes the vehicles the dry run found changing, each with the values it
 // read as the guard's reference: a vehicle saved by another operator in
-// between is left as it is (Divergente). A vehicle that fails is left as it
-// is and the run goes on; a lost connection stops it (the vehicles not
-// reached are NaoFeito) and so does cancelar, between vehicles. Fails when the run stopped short or, all or nothing,
-// when anything failed (then nothing was written). An empty idLote gets a
-// new id; a given one (told to the operator before the writes) is used.
+// between is left as it is (Divergente). A catalogue that is not the plan's
+// (the server's or this session's) refuses the run before any write. A
+// vehicle that fails is left as it is and the run goes on; a lost connection
+// stops it (the vehicles not reached are NaoFeito, the one whose commit went
+// unanswered Incerto) and so does cancelar, between vehicles. Fails when the
+// run stopped short or, all or nothing, when anything failed (then nothing
+// was written). An empty idLote gets a new id; a given one (told to the
+// operator before the writes) is used.
 Resultado Aplica(Sessao &sessao, Plano &plano, const OpcoesDeAplicacao &opcoes, QString &idLote,
                  const Progresso &progresso = {}, const std::atomic<bool> *cancelar = nullptr);
+
+// After a lost connection, on a new one (none when it could not be opened):
+// each Incerto vehicle becomes Gravado or Falhou when the server tells, and
+// stays Incerto, saying so, when it cannot.
+void ConfereIncertos(Sessao *sessao, Plano &plano);
+bool HaIncertos(const Plano &plano);
 
 // True when every vehicle ended as the dry run planned it (written, nothing
 // to change or skipped as not editable) and every number asked for exists.

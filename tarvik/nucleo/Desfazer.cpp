@@ -21,13 +21,13 @@ Resultado PedidoParaDesfazer(Sessao &s, const QString &idLote, Pedido &pedido, E
     std::set<int32_t> numeros;
     while (s.bd.Proxima()) {
         const int32_t id = s.bd.Inteiro(1);
-        const std::optional<size_t> posicao = PosicaoDe(s.catalogo, s.bd.Inteiro(2), s.bd.Inteiro(3));
+        const Campo campo{s.bd.Inteiro(2), s.bd.Inteiro(3)};
         const QString antes = s.bd.Texto(4), depois = s.bd.Texto(5);
         numeros.insert(id);
-        if (!posicao) continue;
-        // The first row of a field holds what the run found; the last what it left.
-        pedido.porVeiculo[id].emplace(*posicao, antes);
-        pedido.esperados[id][*posicao] = depois;
+        // The first row of a field holds what the run found; the last what it
+        // left. A field gone from the catalogue is said by the dry run.
+        pedido.porVeiculo[id].emplace(campo, antes);
+        pedido.esperados[id][campo] = depois;
     }
     if (numeros.empty())
         return Falhou(Falha::NaoEncontrado,

@@ -169,7 +169,10 @@ Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas,
     }
     if (s.Executa(Comando::Commit) < 0) {
         s.Desfaz();
-        return Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a gravação.\n") + NaoGravadas());
+        Resultado r = Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a gravação.\n") + NaoGravadas());
+        // Refused by a live server it did not land; on a dropped connection it may have.
+        if (!s.Livre()) r.semResposta = SemResposta{registro.IdGravacao(), historico};
+        return r;
     }
     return {};
 }

@@ -59,9 +59,8 @@ bool Abre(Sessao &s, Dono dono, const std::string *modelo, Abertura &a) {
 // The writes of the changed values, with their history rows, into the
 // batch; the first value whose type refuses it ends them.
 std::optional<Resultado> Escritas(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &antes,
-                                  Lote &lote) {
+                                  Registro &registro, Lote &lote) {
     const bool historico = s.autoria.comHistorico.value_or(false);
-    Registro registro(s);
     for (const Mudanca &m : mudancas) {
         if (m.posicao >= s.catalogo.size()) continue;
         QString gravado;
@@ -109,14 +108,20 @@ std::optional<Resultado> GravaEmLote(Sessao &s, Dono dono, const std::vector<Mud
     }
     if (auto r = RecusaDivergentes(s, dono, mudancas, lidos, sobrescrever, a.antes)) return r;
     Lote escrita(s);
-    if (auto invalido = Escritas(s, dono, mudancas, a.antes, escrita)) {
+    Registro registro(s);
+    if (auto invalido = Escritas(s, dono, mudancas, a.antes, registro, escrita)) {
         s.Desfaz();
         return invalido;
     }
     escrita.Acrescenta(Comando::Commit);
     if (escrita.Envia([](size_t, int32_t) {})) return Resultado{};
     s.Desfaz();
-    if (!s.Livre()) return FalhaDeEscrita();
+    if (!s.Livre()) {
+        // The commit went with the writes: it may have landed before the connection dropped.
+        Resultado r = FalhaDeEscrita();
+        r.semResposta = SemResposta{registro.IdGravacao(), s.autoria.comHistorico.value_or(false)};
+        return r;
+    }
     if (OutroGravou(s, dono, lidos)) return Conflito(dono);
     return std::nullopt;
 }

@@ -24,12 +24,17 @@ const Campos *PedidosDe(const Pedido &pedido, int32_t numero) {
     return it == pedido.porVeiculo.end() ? nullptr : &it->second;
 }
 
-// The fields whose stored value is no longer what the run being undone wrote.
-QString Movidos(const Catalogo &c, const Campos &esperados, const Valores &lidos) {
+QString Lido(const std::map<Campo, QString> &lidos, Campo campo) {
+    auto it = lidos.find(campo);
+    return it == lidos.end() ? QString() : it->second;
+}
+
+// The fields whose stored value is no longer what the run being undone
+// wrote; one gone from the catalogue is told as such, later.
+QString Movidos(const Catalogo &c, const Campos &esperados, const std::map<Campo, QString> &lidos) {
     QStringList campos;
-    for (const auto &[posicao, valor] : esperados)
-        if (posicao < lidos.size() && lidos[posicao] != valor)
-            campos << QString("%1.%2").arg(c[posicao].secao).arg(c[posicao].token);
+    for (const auto &[campo, valor] : esperados)
+        if (PosicaoDe(c, campo.secao, campo.token) && Lido(lidos, campo) != valor) campos << campo.Nome();
     if (campos.isEmpty()) return {};
     return QString::fromUtf8("alterado depois do lote (%1)").arg(campos.join(", "));
 }
@@ -68,23 +73,25 @@ Resultado ChecaRegras(Sessao &s, int32_t modelo, const std::vector<Par> &pares,
     }
 }
 
-// The stored values of many vehicles, a few hundred per statement: the same
-// as CarregaValores gives each of them (the catalogue's fields, "" where the
-// vehicle has no row), without a round trip per vehicle.
-Resultado LeValores(Sessao &s, const std::vector<int32_t> &numeros, std::map<int32_t, Valores> &valores) {
+// The stored values of many vehicles, a few hundred per statement: the
+// catalogue's fields that have a row, without a round trip per vehicle.
+Resultado LeValores(Sessao &s, const std::vector<int32_t> &numeros,
+                    std::map<int32_t, std::map<Campo, QString>> &valores) {
     constexpr size_t PorVez = 500;
     for (size_t i = 0; i < numeros.size(); i += PorVez) {
         QStringList lista;
         for (size_t j = i; j < numeros.size() && j < i + PorVez; ++j) {
             lista << QString::number(numeros[j]);
-            valores[numeros[j]].assign(s.catalogo.size(), QString());
+            valores[numeros[j]];
         }
         if (s.Executa(Comando::ValoresDeVeiculos, {Trecho{lista.join(", ").toStdString()}}) <= 0)
             return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler os valores no servidor."));
         while (s.bd.Proxima()) {
             auto dono = valores.find(s.bd.Inteiro(1));
-            const std::optional<size_t> p = PosicaoDe(s.catalogo, s.bd.Inteiro(2), s.bd.Inteiro(3));
-            if (dono != valores.end() && p) dono->second[*p] = s.bd.Texto(4);
+            const Campo campo{s.bd.Inteiro(2), s.bd.Inteiro(3)};
+            const QString valor = s.bd.Texto(4);
+            if (dono != valores.end() && !valor.isEmpty() && PosicaoDe(s.catalogo, campo.secao, campo.token))
+                dono->second[campo] = valor;
         }
     }
     return {};
@@ -102,6 +109,7 @@ QString NomeDoDesfecho(Desfecho d) {
     case Desfecho::Divergente: return "outro operador gravou";
     case Desfecho::Falhou: return "falhou";
     case Desfecho::NaoFeito: return QString::fromUtf8("não feito");
+    case Desfecho::Incerto: return "incerto";
     }
     return {};
 }
@@ -109,13 +117,21 @@ QString NomeDoDesfecho(Desfecho d) {
 Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano &plano,
                   const Progresso &progresso, const std::atomic<bool> *cancelar) {
     plano = {};
+    plano.catalogo = s.catalogo;
     plano.inexistentes = escolha.inexistentes;
     const Catalogo &c = s.catalogo;
+    std::map<Campo, size_t> indice; // a fleet asks for each field many times
+    for (size_t i = 0; i < c.size(); ++i)
+        indice.emplace(CampoDe(c[i]), i);
+    auto posicaoDe = [&](Campo campo) -> std::optional<size_t> {
+        auto it = indice.find(campo);
+        return it == indice.end() ? std::nullopt : std::optional(it->second);
+    };
     const size_t total = escolha.veiculos.size();
     std::vector<int32_t> aLer;
     for (const Veiculo &v : escolha.veiculos)
         if (v.editavel && PedidosDe(pedido, v.numero)) aLer.push_back(v.numero);
-    std::map<int32_t, Valores> lidos;
+    std::map<int32_t, std::map<Campo, QString>> lidos;
     if (Resultado r = LeValores(s, aLer, lidos); !r.Ok()) return r;
     for (const Veiculo &v : escolha.veiculos) {
         PlanoDoVeiculo p;
@@ -128,7 +144,7 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
             p.desfecho = Desfecho::Pulado;
             p.motivo = v.motivo;
         } else if (pedidos) {
-            p.lidos = lidos[v.numero];
+            p.lidos = std::move(lidos[v.numero]);
             auto esperado = pedido.esperados.find(v.numero);
             const QString movidos = esperado == pedido.esperados.end() || pedido.sobrescrever
                                         ? QString()
@@ -137,16 +153,19 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
                 p.desfecho = Desfecho::Pulado;
                 p.motivo = movidos;
             } else {
-                for (const auto &[posicao, texto] : *pedidos) {
-                    if (posicao >= c.size()) continue;
-                    const Entrada &e = c[posicao];
-                    const QString novo = Armazenado(e, texto);
-                    if (novo == p.lidos[posicao]) continue;
-                    if (!pedido.escreveFixos && CampoFixo(v.modelo, e.secao, e.token)) {
-                        p.fixos.push_back(posicao);
+                for (const auto &[campo, texto] : *pedidos) {
+                    const std::optional<size_t> posicao = posicaoDe(campo);
+                    if (!posicao) {
+                        p.foraDoCatalogo.push_back(campo);
                         continue;
                     }
-                    p.campos.push_back({posicao, p.lidos[posicao], novo});
+                    const QString novo = Armazenado(c[*posicao], texto), antes = Lido(p.lidos, campo);
+                    if (novo == antes) continue;
+                    if (!pedido.escreveFixos && CampoFixo(v.modelo, campo.secao, campo.token)) {
+                        p.fixos.push_back(campo);
+                        continue;
+                    }
+                    p.campos.push_back({campo, antes, novo});
                 }
                 p.desfecho = p.campos.empty() ? Desfecho::Nada : Desfecho::Mudaria;
             }
@@ -155,17 +174,18 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
         if (progresso) progresso(plano.veiculos.size(), total);
     }
 
-    // The values asked, each distinct one checked once.
-    auto pedidoEm = [&](const PlanoDoVeiculo &p, size_t posicao) {
-        return PedidosDe(pedido, p.veiculo.numero)->at(posicao);
+    // The values asked, each distinct one checked once; by catalogue
+    // position from here on, as the checks take them.
+    auto pedidoEm = [&](const PlanoDoVeiculo &p, const CampoMudado &m) {
+        return Par{*posicaoDe(m.campo), PedidosDe(pedido, p.veiculo.numero)->at(m.campo)};
     };
     std::set<Par> distintos;
     std::map<int32_t, std::set<Par>> porModelo;
     for (const PlanoDoVeiculo &p : plano.veiculos)
         if (p.desfecho == Desfecho::Mudaria)
             for (const CampoMudado &m : p.campos) {
-                distintos.insert({m.posicao, pedidoEm(p, m.posicao)});
-                porModelo[p.veiculo.modelo].insert({m.posicao, pedidoEm(p, m.posicao)});
+                distintos.insert(pedidoEm(p, m));
+                porModelo[p.veiculo.modelo].insert(pedidoEm(p, m));
             }
     // Texts and types need no server: each distinct value on its own.
     std::map<Par, FalhaDeCampo> doTexto;
@@ -185,7 +205,7 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
     for (PlanoDoVeiculo &p : plano.veiculos) {
         if (p.desfecho != Desfecho::Mudaria) continue;
         for (const CampoMudado &m : p.campos) {
-            const Par par{m.posicao, pedidoEm(p, m.posicao)};
+            const Par par = pedidoEm(p, m);
             if (auto it = doTexto.find(par); it != doTexto.end())
                 p.falhas.push_back(it->second);
             else if (auto r = daRegra[p.veiculo.modelo].find(par); r != daRegra[p.veiculo.modelo].end())
@@ -208,9 +228,11 @@ QString Resumo(const Plano &plano) {
     return texto;
 }
 
-QString Detalhe(const Catalogo &c, const PlanoDoVeiculo &p) {
-    auto nome = [&](size_t posicao) {
-        return QString("%1.%2 %3").arg(c[posicao].secao).arg(c[posicao].token).arg(c[posicao].descricao);
+QString Detalhe(const Plano &plano, const PlanoDoVeiculo &p) {
+    const Catalogo &c = plano.catalogo;
+    auto nome = [&](Campo campo) {
+        const std::optional<size_t> posicao = PosicaoDe(c, campo.secao, campo.token);
+        return posicao ? campo.Nome() + " " + c[*posicao].descricao : campo.Nome();
     };
     QStringList partes;
     if (!p.falhas.empty()) {
@@ -220,17 +242,19 @@ QString Detalhe(const Catalogo &c, const PlanoDoVeiculo &p) {
                 mensagem = QString::fromUtf8("regra armazenada inválida: ") + f.mensagem;
             else if (mensagem.isEmpty())
                 mensagem = QString::fromUtf8("a regra armazenada falhou no servidor");
-            partes << nome(f.posicao) + ": " + QString(mensagem).replace('\n', ' ');
+            partes << nome(CampoDe(c[f.posicao])) + ": " + QString(mensagem).replace('\n', ' ');
         }
         return partes.join("; ");
     }
     if (!p.motivo.isEmpty()) partes << QString(p.motivo).replace('\n', ' ');
     for (const CampoMudado &m : p.campos)
-        partes << QString::fromUtf8("%1: \"%2\" → \"%3\"").arg(nome(m.posicao), m.antes, m.depois);
-    for (size_t posicao : p.fixos)
+        partes << QString::fromUtf8("%1: \"%2\" → \"%3\"").arg(nome(m.campo), m.antes, m.depois);
+    for (Campo campo : p.fixos)
         partes << QString::fromUtf8("%1: campo fixo no rastreador %2, deixado como está")
-                      .arg(nome(posicao))
+                      .arg(nome(campo))
                       .arg(p.veiculo.modelo);
+    for (Campo campo : p.foraDoCatalogo)
+        partes << QString::fromUtf8("%1: não está no catálogo, deixado de fora").arg(campo.Nome());
     return partes.join("; ");
 }
 

@@ -3,6 +3,7 @@
 // written.
 #pragma once
 
+#include "Campo.h"
 #include "Frota.h"
 #include "Validacao.h"
 
@@ -12,8 +13,8 @@
 
 namespace nucleo {
 
-// Values by catalogue position ("" empties the field).
-using Campos = std::map<size_t, QString>;
+// Values by field ("" empties the field).
+using Campos = std::map<Campo, QString>;
 
 struct Pedido {
     Campos campos;                        // the same for every vehicle...
@@ -36,27 +37,28 @@ enum class Desfecho {
     Divergente, // apply: saved by another operator since the dry run; left as it is
     Falhou,     // apply: the save failed; left as it is
     NaoFeito,   // apply: not reached (cancelled, or the server was lost)
+    Incerto,    // apply: the commit went out and the connection dropped; not known whether it landed
 };
 
 QString NomeDoDesfecho(Desfecho d);
 
-struct CampoMudado {
-    size_t posicao = 0;
-    QString antes;
-    QString depois; // as it will be stored
-};
-
 struct PlanoDoVeiculo {
     Veiculo veiculo;
     Desfecho desfecho = Desfecho::Nada;
-    QString motivo;                   // skipped, refused or failed: why
-    std::vector<CampoMudado> campos;  // would change / changed
-    std::vector<FalhaDeCampo> falhas; // refused: every field and message
-    std::vector<size_t> fixos;        // fields left because the model keeps them fixed
-    Valores lidos;                    // what the dry run read: the apply's guard compares with it
+    QString motivo;                    // skipped, refused or failed: why
+    std::vector<CampoMudado> campos;   // would change / changed
+    std::vector<FalhaDeCampo> falhas;  // refused: every field and message (positions in the plan's catalogue)
+    std::vector<Campo> fixos;          // fields left because the model keeps them fixed
+    std::vector<Campo> foraDoCatalogo; // fields asked for that the catalogue does not have
+    // What the dry run read, the apply's guard's reference; a field without
+    // a stored value has no entry.
+    std::map<Campo, QString> lidos;
+    std::optional<SemResposta> semResposta; // Incerto: the save whose commit went unanswered
 };
 
 struct Plano {
+    // The catalogue the dry run read: an apply on another refuses.
+    Catalogo catalogo;
     std::vector<PlanoDoVeiculo> veiculos;
     std::vector<int32_t> inexistentes;
     size_t checagensDeRegra = 0; // distinct (model, field, value) sent to the stored rules
@@ -75,6 +77,6 @@ Resultado Planeja(Sessao &sessao, const Escolha &escolha, const Pedido &pedido, 
 QString Resumo(const Plano &plano);
 
 // "14.1 Tempo de Ignição: "30" → "33"; ..." (changed), or the failures.
-QString Detalhe(const Catalogo &catalogo, const PlanoDoVeiculo &v);
+QString Detalhe(const Plano &plano, const PlanoDoVeiculo &v);
 
 } // namespace nucleo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace nucleo {
@@ -33,6 +34,13 @@ struct Divergencia {
     QString autor; // login@host and when, from the history, if it has them
 };
 
+// A save whose commit went out when the connection dropped: whether it
+// landed is not known on this connection; a new one can ask by its id.
+struct SemResposta {
+    QString idGravacao;
+    bool comHistorico = false; // its history rows went with it, under idGravacao
+};
+
 struct Resultado {
     Falha falha = Falha::Nenhuma;
     QString mensagem;
@@ -40,12 +48,13 @@ struct Resultado {
     int posicao = -1;
     // On Falha::Divergencia: every field concerned, as the message lists them.
     std::vector<Divergencia> divergencias;
+    std::optional<SemResposta> semResposta;
 
     bool Ok() const { return falha == Falha::Nenhuma; }
 };
 
 inline Resultado Falhou(Falha f, const QString &mensagem, int posicao = -1) {
-    return {f, mensagem, posicao, {}};
+    return {f, mensagem, posicao, {}, {}};
 }
 
 } // namespace nucleo

@@ -7,8 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace teste;
 
@@ -201,7 +203,8 @@ TEST_F(FrotaCli, DesfazerTudoOuNadaComVeiculoAlterado) {
     const Execucao parte = RodaCli(banco, {"aplicar", "--desfazer", lote});
     EXPECT_EQ(parte.status, 1) << parte.erro.toStdString();
     EXPECT_EQ(Valor(banco, alterado, 14, 1), "55");
-    for (size_t k = 1; k < escritos.size(); ++k) EXPECT_EQ(Valor(banco, escritos[k], 14, 1), original) << escritos[k];
+    for (size_t k = 1; k < escritos.size(); ++k)
+        EXPECT_EQ(Valor(banco, escritos[k], 14, 1), original) << escritos[k];
 }
 
 // Numbers that no vehicle has are said and the others go on.
@@ -245,8 +248,8 @@ TEST_F(FrotaCli, SessaoMorreNoMeioDoLote) {
     }
     // All or nothing, a lost connection is told as one, and nothing stays.
     const auto antesTudo = Valores(banco);
-    const Execucao tudo =
-        RodaCli(banco, QStringList{"aplicar", "--arquivo", arquivo, "--campos", "14.1", "--tudo-ou-nada"} + Frota);
+    const Execucao tudo = RodaCli(
+        banco, QStringList{"aplicar", "--arquivo", arquivo, "--campos", "14.1", "--tudo-ou-nada"} + Frota);
     EXPECT_EQ(tudo.status, 3) << tudo.erro.toStdString();
     EXPECT_EQ(Valores(banco), antesTudo);
     ExecutaCli(banco, "DROP TRIGGER morre ON tConfigCtrl;");
@@ -258,4 +261,53 @@ TEST_F(FrotaCli, SessaoMorreNoMeioDoLote) {
     EXPECT_EQ(r2.at(300005), "nada a mudar");
     EXPECT_EQ(r2.at(300006), "gravado");
     EXPECT_EQ(r2.at(300015), "gravado");
+}
+
+// An administrator adds a catalogue row that sorts before every other while
+// the run is in its dry run (held there by a lock on the values until the
+// row is committed): the apply reads the catalogue again, refuses and says
+// why, and nothing is written.
+TEST_F(FrotaCli, CatalogoMudaDuranteASimulacao) {
+    if (banco.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "o bloqueio que segura a simulação é do PostgreSQL";
+    const auto antes = Estado(banco);
+    QProcess administrador;
+    administrador.start("psql",
+                        {"-q", "-X", "-v", "ON_ERROR_STOP=1", "-h", qEnvironmentVariable("TARVIK_PG_HOST"),
+                         "-p", qEnvironmentVariable("TARVIK_PG_PORT"), "-U",
+                         qEnvironmentVariable("TARVIK_PG_USER"), "-d", QString::fromStdString(banco.nome)});
+    ASSERT_TRUE(administrador.waitForStarted());
+    administrador.write(
+        "BEGIN; LOCK TABLE tConfVeiculo IN ACCESS EXCLUSIVE MODE; INSERT INTO tVeiculoConfig (Secao, "
+        "Token, Tipo, Numero, Sufixo, Faixa, Descricao, Extra) VALUES (14, 0, '', 0, '', '', 'Campo "
+        "Novo', '');\n");
+    administrador.waitForBytesWritten();
+    auto espera = [&](const std::string &sql) {
+        for (int i = 0; i < 1200; ++i) {
+            if (Conta(banco, sql) > 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    ASSERT_TRUE(
+        espera("select count(*) from pg_locks where mode = 'AccessExclusiveLock' and granted and relation = "
+               "'tconfveiculo'::regclass"));
+    Execucao e;
+    std::thread cli([&] {
+        e = RodaCli(banco, QStringList{"aplicar", "--arquivo", arquivo, "--campos", "14.1"} + Frota);
+    });
+    const bool esperou =
+        espera("select count(*) from pg_locks where not granted and relation = 'tconfveiculo'::regclass");
+    administrador.write("COMMIT;\n");
+    administrador.waitForBytesWritten();
+    administrador.closeWriteChannel();
+    administrador.waitForFinished();
+    cli.join();
+    ASSERT_TRUE(esperou);
+    EXPECT_EQ(e.status, 1) << e.erro.toStdString();
+    EXPECT_TRUE(
+        e.erro.contains(U("O catálogo de parâmetros mudou desde a simulação (14.0 acrescentado).\nNada foi "
+                          "gravado: simule de novo.")))
+        << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.contains(U("o catálogo mudou desde a simulação"))) << e.saida.toStdString();
+    EXPECT_EQ(Estado(banco), antes);
 }

@@ -52,7 +52,7 @@ class FrotaTeste : public ::testing::Test {
     // 14.9 = 130 is over model 1310's limit; 14.1 and 17.2 pass everywhere.
     nucleo::Pedido Pedido() {
         nucleo::Pedido p;
-        p.campos = {{Pos(14, 1), "7"}, {Pos(14, 9), "130"}, {Pos(17, 2), "$10"}};
+        p.campos = {{{14, 1}, "7"}, {{14, 9}, "130"}, {{17, 2}, "$10"}};
         return p;
     }
     const nucleo::PlanoDoVeiculo &De(const nucleo::Plano &p, int32_t numero) {
@@ -124,9 +124,9 @@ TEST_F(FrotaTeste, SimulacaoNaoGravaEAplicacaoFazOQueEla) {
         if (v.desfecho != nucleo::Desfecho::Gravado) continue;
         ++gravados;
         for (const auto &m : v.campos) {
-            const auto &e = s().catalogo[m.posicao];
             esperado[{std::to_string(v.veiculo.numero),
-                      std::to_string(e.secao) + "." + std::to_string(e.token)}] = m.depois.toStdString();
+                      std::to_string(m.campo.secao) + "." + std::to_string(m.campo.token)}] =
+                m.depois.toStdString();
         }
     }
     EXPECT_EQ(gravados, 18u); // the 2000, 454 and 310 vehicles
@@ -158,7 +158,7 @@ TEST_F(FrotaTeste, OutroOperadorGravouEntreSimulacaoEAplicacao) {
         SCOPED_TRACE(sobrescrever);
         nucleo::Plano plano;
         nucleo::Pedido pedido;
-        pedido.campos = {{Pos(14, 1), sobrescrever ? "8" : "7"}};
+        pedido.campos = {{{14, 1}, sobrescrever ? "8" : "7"}};
         ASSERT_TRUE(nucleo::Planeja(s(), Frota(), pedido, plano).Ok());
         // Another operator's save of 300001's 14.1 after the dry run.
         nucleo::Ligacao outra;
@@ -198,7 +198,7 @@ TEST_F(FrotaTeste, VeiculoQueFalha) {
         const auto antes = Valores();
         nucleo::Plano plano;
         nucleo::Pedido pedido;
-        pedido.campos = {{Pos(14, 1), "7"}, {Pos(15, 1), "1"}};
+        pedido.campos = {{{14, 1}, "7"}, {{15, 1}, "1"}};
         ASSERT_TRUE(nucleo::Planeja(s(), Frota(), pedido, plano).Ok());
         QString lote;
         nucleo::OpcoesDeAplicacao o;
@@ -231,7 +231,7 @@ TEST_F(FrotaTeste, VeiculoQueFalha) {
 TEST_F(FrotaTeste, CancelarEntreVeiculos) {
     nucleo::Plano plano;
     nucleo::Pedido pedido;
-    pedido.campos = {{Pos(14, 1), "7"}};
+    pedido.campos = {{{14, 1}, "7"}};
     ASSERT_TRUE(nucleo::Planeja(s(), Frota(), pedido, plano).Ok());
     std::atomic<bool> cancelar = false;
     QString lote;
@@ -248,4 +248,49 @@ TEST_F(FrotaTeste, CancelarEntreVeiculos) {
     EXPECT_EQ(Conta(banco, "select count(distinct IdVeiculo) from tConfHistorico where IdLote = '" +
                                lote.toStdString() + "'"),
               3);
+}
+
+// A catalogue row that sorts before every other, added between the dry run
+// and the apply: the apply refuses before writing, on the session that made
+// the plan (which still has the old catalogue, as the command line) and on
+// a new one (which has the new catalogue, as the dialog); a plan made on the
+// new catalogue writes the fields it names.
+TEST_F(FrotaTeste, CatalogoMudaEntreSimulacaoEAplicacao) {
+    nucleo::Pedido pedido;
+    pedido.campos = {{{14, 1}, "7"}, {{16, 1}, "45"}};
+    const auto antes = Tudo();
+    nucleo::Plano plano;
+    ASSERT_TRUE(nucleo::Planeja(s(), Frota(), pedido, plano).Ok());
+    ExecutaCli(banco,
+               "INSERT INTO tVeiculoConfig (Secao, Token, Tipo, Numero, Sufixo, Faixa, Descricao, Extra) "
+               "VALUES (14, 0, '', 0, '', '', 'Campo Novo', '')");
+    nucleo::Ligacao nova;
+    ASSERT_TRUE(nova.Abre(banco.textoConexao, "").Ok());
+    for (nucleo::Sessao *sessao : {&s(), &nova.Sessao()}) {
+        SCOPED_TRACE(sessao == &s() ? "a mesma sessão" : "uma sessão nova");
+        nucleo::Plano copia = plano;
+        QString lote;
+        const nucleo::Resultado r = nucleo::Aplica(*sessao, copia, {}, lote);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_TRUE(
+            r.mensagem.contains(QString::fromUtf8("O catálogo de parâmetros mudou desde a simulação (14.0 "
+                                                  "acrescentado)")))
+            << r.mensagem.toStdString();
+        EXPECT_EQ(De(copia, 300001).desfecho, nucleo::Desfecho::NaoFeito);
+        EXPECT_EQ(Tudo(), antes);
+    }
+    ASSERT_TRUE(nucleo::Planeja(nova.Sessao(), Frota(), pedido, plano).Ok());
+    QString lote;
+    ASSERT_TRUE(nucleo::Aplica(nova.Sessao(), plano, {}, lote).Ok());
+    EXPECT_EQ(De(plano, 300001).desfecho, nucleo::Desfecho::Gravado);
+    auto valor = [&](int veiculo, int secao, int token) {
+        const auto l = Linhas(banco, "select Valor from tConfVeiculo where Status = 'P' and IdVeiculo = " +
+                                         std::to_string(veiculo) + " and Secao = " + std::to_string(secao) +
+                                         " and Token = " + std::to_string(token));
+        return l.empty() ? std::string() : l[0][0];
+    };
+    EXPECT_EQ(valor(300001, 14, 0), "");
+    EXPECT_EQ(valor(300001, 14, 1), "7");
+    EXPECT_EQ(valor(300001, 15, 10), valor(100000, 15, 10));
+    EXPECT_EQ(valor(300001, 16, 1), "45");
 }

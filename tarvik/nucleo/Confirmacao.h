@@ -1,0 +1,23 @@
+// After a save's commit went out and the connection dropped: whether it
+// landed, asked on a new connection.
+#pragma once
+
+#include "Campo.h"
+#include "Donos.h"
+
+namespace nucleo {
+
+enum class Confirmacao {
+    Gravada,
+    NaoGravada,
+    Desconhecida, // the server could not be asked, or its answer does not settle it
+};
+
+// Waits for the lost transaction to end (the server holds the owner until it
+// sees the connection gone; 30 s at most), then looks: the save's id in the history, or,
+// when the save wrote none, the changed fields' stored values (all as
+// written, all as before; anything else is not known).
+Confirmacao ConfereGravacao(Sessao &sessao, Dono dono, const SemResposta &gravacao,
+                            const std::vector<CampoMudado> &campos);
+
+} // namespace nucleo
