@@ -10,14 +10,7 @@ namespace nucleo {
 Resultado PedidoParaDesfazer(Sessao &s, const QString &idLote, Pedido &pedido, Escolha &escolha) {
     pedido = {};
     escolha = {};
-    if (!s.Livre()) return SemConexao();
-    const std::optional<bool> existe = ComHistorico(s);
-    if (!existe)
-        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor."));
-    if (!*existe)
-        return Falhou(Falha::Banco, QString::fromUtf8("Este banco não guarda histórico de alterações."));
-    if (s.Executa(Comando::HistoricoDoLote, {Dado{ParaBanco(idLote)}}) <= 0)
-        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler o histórico no servidor."));
+    if (Resultado r = PedeHistorico(s, Comando::HistoricoDoLote, {Dado{ParaBanco(idLote)}}); !r.Ok()) return r;
     std::set<int32_t> numeros;
     while (s.bd.Proxima()) {
         const int32_t id = s.bd.Inteiro(1);

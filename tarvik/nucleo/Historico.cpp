@@ -34,7 +34,8 @@ void LeGravacoes(Sessao &s, std::vector<GravacaoPassada> &gravacoes) {
     }
 }
 
-// Whether the history can be read, and the owner's rows asked.
+} // namespace
+
 Resultado PedeHistorico(Sessao &s, Comando comando, const std::vector<ArgumentoFormato> &argumentos) {
     if (!s.Livre()) return SemConexao();
     const std::optional<bool> existe = ComHistorico(s);
@@ -47,7 +48,6 @@ Resultado PedeHistorico(Sessao &s, Comando comando, const std::vector<ArgumentoF
     return {};
 }
 
-} // namespace
 
 std::optional<bool> ComHistorico(Sessao &s) {
     if (s.autoria.comHistorico.value_or(false) || !s.Livre()) return s.autoria.comHistorico;

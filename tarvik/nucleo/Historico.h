@@ -22,6 +22,10 @@ Resultado HistoricoRecusado(Sessao &sessao, const QString &consequencia, const R
 // number given again does not show the saves of the profile deleted before.
 inline constexpr char StatusCriacaoDePerfil = 'C';
 
+// Whether the history can be read, and then the statement that reads it
+// (its rows are the current result).
+Resultado PedeHistorico(Sessao &sessao, Comando comando, const std::vector<ArgumentoFormato> &argumentos);
+
 // What is said, once, on a database without the table.
 QString AvisoSemHistorico(Sessao &sessao);
 
