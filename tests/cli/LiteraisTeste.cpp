@@ -1,6 +1,7 @@
 // PostgreSQL with standard_conforming_strings off reads a backslash in a plain
 // literal as an escape: every session of tarvik-cli sets it on, so a typed
 // value stays a value, and a server that keeps it off is refused.
+#include "Corte.h"
 #include "Execucao.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +58,19 @@ TEST(Cli, BarraInvertidaComLiteraisAntigosContinuaValor) {
         else
             EXPECT_EQ(Estado(b), antes);
     }
+}
+
+// A session that keeps the setting off whatever the program asks (here a proxy
+// turns its "on" into "off") is refused with its message; nothing is written.
+TEST(Cli, SessaoQueMantemLiteraisAntigosERecusada) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "só o PostgreSQL tem standard_conforming_strings";
+    const Banco b = NovoBanco(Conteudo::Demo);
+    Corte proxy(Corte::Quando::Nunca, false);
+    proxy.Troca("standard_conforming_strings = on", "standard_conforming_strings =off");
+    const QString arquivo = EscreveArquivo("f.json", Configuracao({{25, 3, "simples"}}));
+    const auto antes = Estado(b);
+    const Execucao g = RodaCli(proxy.Texto(b.textoConexao), {"gravar", "100060", "--arquivo", arquivo});
+    EXPECT_EQ(g.status, 3);
+    EXPECT_TRUE(g.erro.contains(U("não aceitou standard_conforming_strings = on"))) << g.erro.toStdString();
+    EXPECT_EQ(Estado(b), antes);
 }

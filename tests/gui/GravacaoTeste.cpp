@@ -333,9 +333,12 @@ class GravacaoTeste : public QObject {
         QTest::addColumn<QString>("recusa"); // the rule's message; empty: stored
         QTest::newRow("regra, ataque") << true << R"(\') > 20 then null end; delete from canario; --)"
                                        << "Texto longo demais";
-        QTest::newRow("regra, legitimo") << true << R"(dom\user)" << "";
-        QTest::newRow("sem regra, ataque") << false << R"(\'); commit; delete from canario; commit; --)" << "";
-        QTest::newRow("sem regra, legitimo") << false << R"(dom\user)" << "";
+        QTest::newRow("regra, legitimo") << true << R"(dom\user)"
+                                         << "";
+        QTest::newRow("sem regra, ataque") << false << R"(\'); commit; delete from canario; commit; --)"
+                                           << "";
+        QTest::newRow("sem regra, legitimo") << false << R"(dom\user)"
+                                             << "";
     }
     void barraInvertidaComLiteraisAntigos() {
         if (banco.sgbd != Sgbd::Postgresql) QSKIP("só o PostgreSQL tem standard_conforming_strings");
@@ -344,7 +347,8 @@ class GravacaoTeste : public QObject {
         QFETCH(QString, recusa);
         w.reset();
         ExecutaCli(banco, "create table canario (x int); insert into canario values (1)");
-        if (regra) Regra(25, 3, 454, "select case when length('%3:s') > 20 then 'Texto longo demais' else '' end");
+        if (regra)
+            Regra(25, 3, 454, "select case when length('%3:s') > 20 then 'Texto longo demais' else '' end");
         ExecutaCli(banco, "alter database \"" + banco.nome + "\" set standard_conforming_strings = off");
         w = AbreJanela(banco);
         Consulta(*w, "100060");
