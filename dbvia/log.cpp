@@ -1,6 +1,8 @@
 // The rotating log "Dbvia1.log" / "Dbvia2.log" in the current directory.
 // An exclusive flock covers the size check, the rotation and the write, so
 // concurrent writers (threads or processes) wait instead of losing lines.
+// Only a regular file of our own is written; any other file under those
+// names costs the line, never a write elsewhere or a wait.
 #include "interno.h"
 #include "mascara.h"
 
@@ -51,10 +53,31 @@ bool TravaExclusiva(int fd) {
     return r == 0;
 }
 
-// Copies the open log over the previous generation; a failed copy is ignored.
+// Opens a log file only when it is a regular file of ours with no other name:
+// in a folder another user can write, the name may be a link, a FIFO or
+// someone else's file, and the line must not reach any of them.
+int AbreArquivoNosso(const std::string &caminho, int modo) {
+    int fd = open(caminho.c_str(), modo | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, ModoLog);
+    if (fd < 0) return -1;
+    struct stat st {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1 ||
+        flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Copies the open log over the previous generation, through descriptors
+// only; a failed copy is ignored.
 void CopiaParaAnterior(int origem, const std::string &destino) {
-    int fd = open(destino.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ModoLog);
+    int fd = AbreArquivoNosso(destino, O_WRONLY);
     if (fd < 0) return;
+    if (ftruncate(fd, 0) != 0) {
+        close(fd);
+        return;
+    }
     char buf[65536];
     off_t pos = 0;
     for (;;) {
@@ -72,8 +95,8 @@ std::string Carimbo() {
     struct tm t {};
     localtime_r(&agora, &t);
     char buf[64];
-    snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d\t", t.tm_year + 1900, t.tm_mon + 1,
-             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d\t", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+             t.tm_hour, t.tm_min, t.tm_sec);
     return buf;
 }
 
@@ -85,7 +108,7 @@ void GravaLog(const char *texto) {
     const std::string atual = dir + "/Dbvia1.log";
     const std::string anterior = dir + "/Dbvia2.log";
 
-    int fd = open(atual.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, ModoLog);
+    int fd = AbreArquivoNosso(atual, O_RDWR | O_APPEND);
     if (fd < 0) return;
     if (!TravaExclusiva(fd)) {
         close(fd);

@@ -42,7 +42,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 43> Textos = {{
+constexpr std::array<Texto, 45> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -160,6 +160,10 @@ constexpr std::array<Texto, 43> Textos = {{
      "select count(*) from tConfHistorico where IdGravacao = %s"},
     // That check waits for the lost transaction's locks, but not for ever.
     {Comando::EsperaLimitada, "set lock_timeout 30000", "set local lock_timeout = '30s'"},
+    // PostgreSQL only: a backslash in a plain literal is an ordinary character, as
+    // the SQL reader and the quoting of values assume.
+    {Comando::LiteraisConformes, "set standard_conforming_strings = on", "set standard_conforming_strings = on"},
+    {Comando::LeLiteraisConformes, "show standard_conforming_strings", "show standard_conforming_strings"},
 }};
 
 #undef VALORES

@@ -52,6 +52,8 @@ enum class Comando {
     GravacaoDoHistorico,
     GravacaoNoHistorico,
     EsperaLimitada,
+    LiteraisConformes,
+    LeLiteraisConformes,
 };
 
 // The template of a statement in a dialect.

@@ -6,6 +6,7 @@
 #include "plataforma/RelatorioErro.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
+#include "shell/ConectaSessao.h"
 #include "shell/Cp1252.h"
 #include "shell/InteiroTexto.h"
 #include "shell/uConfig.h"
@@ -308,7 +309,10 @@ void TfMain::tConexaoTimer() {
 void TfMain::MostraStatus(int32_t resultado) {
     PintaFundo(eMsg, clMenu);
     unsetCursor();
-    if (resultado != 0) {
+    if (resultado == LiteraisRecusados) {
+        PintaFundo(eMsg, clRed);
+        eMsg->setText(MensagemLiteraisRecusados());
+    } else if (resultado != 0) {
         PintaFundo(eMsg, clRed);
         eMsg->setText(Utf8("Problemas na Conexão com o Servidor. Status = ") + QString::number(resultado));
     } else {

@@ -1,5 +1,6 @@
 #include "Ligacao.h"
 
+#include "shell/ConectaSessao.h"
 #include "shell/uConexao.h"
 
 namespace nucleo {
@@ -7,7 +8,8 @@ namespace nucleo {
 Ligacao::~Ligacao() { DesConectar(&conexao); }
 
 Resultado Ligacao::Abre(const std::string &textoConexao, const std::string &dialetoConfigurado) {
-    const int32_t r = ConectarSql(&conexao, textoConexao.c_str());
+    const int32_t r = ConectaSessao(&conexao, textoConexao);
+    if (r == LiteraisRecusados) return Falhou(Falha::SemConexao, MensagemLiteraisRecusados());
     if (r != 0)
         return Falhou(Falha::SemConexao,
                       QString::fromUtf8("Não foi possível conectar ao banco de dados (Status = %1); "

@@ -1,5 +1,6 @@
 #include "uConexao.h"
 
+#include "ConectaSessao.h"
 #include "Cp1252.h"
 
 #include <cstring>
@@ -39,7 +40,7 @@ void ThrConexaoBD::Sincroniza(const std::function<void()> &passo) {
 }
 
 void ThrConexaoBD::run() {
-    FResultado = ConectarSql(FConexao, textoConexao.c_str());
+    FResultado = ConectaSessao(FConexao, textoConexao);
     const int32_t resultado = FResultado;
     Sincroniza([this, resultado] { janela->MostraStatus(resultado); });
     // The list is only ever set by this thread, and the main thread leaves

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
 #include <regex>
 #include <stdexcept>
@@ -119,12 +120,24 @@ void Corte::Aceita() {
     }
 }
 
+void Corte::Troca(const std::string &de, const std::string &para) {
+    if (de.size() != para.size()) throw std::logic_error("a troca muda o tamanho da mensagem");
+    trocaDe = de;
+    trocaPara = para;
+}
+
 void Corte::DoCliente(Par &par) {
     char dados[65536];
     for (;;) {
         const ssize_t n = recv(par.cliente, dados, sizeof dados, 0);
         if (n <= 0) break;
-        if (armado && TemCommit(dados, n) && armado.exchange(false)) {
+        if (!trocaDe.empty()) {
+            std::string texto(dados, size_t(n));
+            for (size_t i = texto.find(trocaDe); i != std::string::npos; i = texto.find(trocaDe, i + 1))
+                texto.replace(i, trocaDe.size(), trocaPara);
+            memcpy(dados, texto.data(), texto.size());
+        }
+        if (quando != Quando::Nunca && armado && TemCommit(dados, n) && armado.exchange(false)) {
             if (quando == Quando::AntesDoCommit) {
                 cortou = true; // before the client can see the cut and come back
                 par.Fecha();

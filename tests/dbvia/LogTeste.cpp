@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <pwd.h>
 #include <regex>
 #include <csignal>
 #include <fcntl.h>
@@ -223,6 +225,93 @@ TEST_F(LogTeste, DoisProcessosEDuasThreadsNaoPerdemLinhas) {
         }
     }
     EXPECT_GT(linhas, 2000);
+}
+
+// In a folder another user can write, the log's names may lead elsewhere:
+// nothing is written through them, and the line is dropped without a word.
+TEST_F(LogTeste, NomesQueLevamAOutroArquivoNaoRecebemNada) {
+    const std::string atual = dir + "/Dbvia1.log", anterior2 = dir + "/Dbvia2.log";
+    const std::string privado = dir + "/privado";
+    const std::string grande(1048577, 'a');
+    const passwd *ninguem = getpwnam("nobody");
+    auto deNinguem = [&](const std::string &caminho) {
+        std::ofstream(caminho, std::ios::binary | std::ios::trunc) << "de outro\n";
+        ASSERT_EQ(chown(caminho.c_str(), ninguem->pw_uid, ninguem->pw_gid), 0);
+        ASSERT_EQ(chmod(caminho.c_str(), 0666), 0);
+    };
+    struct Caso {
+        const char *nome;
+        bool soComoRoot;
+        std::function<void()> prepara;
+        std::string intocado, conteudo;
+    };
+    const Caso casos[] = {
+        {"Dbvia1 link simbolico", false, [&] { fs::create_symlink(privado, atual); }, privado, "segredo\n"},
+        {"Dbvia1 link fisico", false, [&] { fs::create_hard_link(privado, atual); }, privado, "segredo\n"},
+        {"Dbvia2 link simbolico na rotacao", false,
+         [&] {
+             std::ofstream(atual, std::ios::binary) << grande;
+             fs::create_symlink(privado, anterior2);
+         },
+         privado, "segredo\n"},
+        {"Dbvia1 de outro usuario", true, [&] { deNinguem(atual); }, atual, "de outro\n"},
+        {"Dbvia2 de outro usuario na rotacao", true,
+         [&] {
+             std::ofstream(atual, std::ios::binary) << grande;
+             deNinguem(anterior2);
+         },
+         anterior2, "de outro\n"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.soComoRoot && (geteuid() != 0 || ninguem == nullptr)) continue;
+        for (const std::string &f : {atual, anterior2, privado})
+            fs::remove(f);
+        std::ofstream(privado, std::ios::binary) << "segredo\n";
+        ASSERT_EQ(chmod(privado.c_str(), 0600), 0);
+        c.prepara();
+        dbvia::GravaLog("linha");
+        EXPECT_TRUE(LeArquivo(c.intocado) == c.conteudo) << "escrito através do nome";
+    }
+    // A rotation whose previous generation cannot be written still starts a new log.
+    for (const std::string &f : {atual, anterior2})
+        fs::remove(f);
+    std::ofstream(atual, std::ios::binary) << grande;
+    fs::create_symlink(privado, anterior2);
+    dbvia::GravaLog("nova");
+    EXPECT_EQ(LeArquivo(atual).size(), 26u);
+    EXPECT_TRUE(fs::is_symlink(anterior2));
+}
+
+// A FIFO named Dbvia1.log and kept full by another process must not hold the
+// caller (in the window, the GUI thread); the call runs in a child, watched.
+TEST_F(LogTeste, FifoCheiaNaoPrendeAChamada) {
+    const std::string atual = dir + "/Dbvia1.log";
+    ASSERT_EQ(mkfifo(atual.c_str(), 0600), 0);
+    const int cheia = open(atual.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(cheia, 0);
+    const std::string bloco(4096, 'x');
+    while (write(cheia, bloco.data(), bloco.size()) > 0) {
+    }
+    pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        dbvia::GravaLog("linha");
+        _exit(0);
+    }
+    // A generous guard, only so that a hang fails instead of stopping the suite.
+    int estado = 0;
+    pid_t r = 0;
+    for (int i = 0; i < 600 && (r = waitpid(filho, &estado, WNOHANG)) == 0; ++i)
+        usleep(100000);
+    if (r == 0) {
+        kill(filho, SIGKILL);
+        waitpid(filho, &estado, 0);
+    }
+    close(cheia);
+    ASSERT_NE(r, 0) << "a chamada ficou presa na FIFO";
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    EXPECT_TRUE(fs::is_fifo(atual));
 }
 
 TEST(IniTeste, SecoesChavesPadroesECorte) {

@@ -324,6 +324,47 @@ class GravacaoTeste : public QObject {
         QCOMPARE(Valor(banco, 100060, 25, 3, "P"), std::string("x'); delete from tPadrao; --"));
         QCOMPARE(Linhas(banco, "select count(*) from tPadrao")[0][0], std::string("3"));
     }
+    // With standard_conforming_strings off, PostgreSQL reads \' inside a plain
+    // literal as a quote: the window's session sets it on, so a typed value
+    // stays a value, through a rule that quotes it and through the save.
+    void barraInvertidaComLiteraisAntigos_data() {
+        QTest::addColumn<bool>("regra");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("recusa"); // the rule's message; empty: stored
+        QTest::newRow("regra, ataque") << true << R"(\') > 20 then null end; delete from canario; --)"
+                                       << "Texto longo demais";
+        QTest::newRow("regra, legitimo") << true << R"(dom\user)"
+                                         << "";
+        QTest::newRow("sem regra, ataque") << false << R"(\'); commit; delete from canario; commit; --)"
+                                           << "";
+        QTest::newRow("sem regra, legitimo") << false << R"(dom\user)"
+                                             << "";
+    }
+    void barraInvertidaComLiteraisAntigos() {
+        if (banco.sgbd != Sgbd::Postgresql) QSKIP("só o PostgreSQL tem standard_conforming_strings");
+        QFETCH(bool, regra);
+        QFETCH(QString, valor);
+        QFETCH(QString, recusa);
+        w.reset();
+        ExecutaCli(banco, "create table canario (x int); insert into canario values (1)");
+        if (regra)
+            Regra(25, 3, 454, "select case when length('%3:s') > 20 then 'Texto longo demais' else '' end");
+        ExecutaCli(banco, "alter database \"" + banco.nome + "\" set standard_conforming_strings = off");
+        w = AbreJanela(banco);
+        Consulta(*w, "100060");
+        const auto antes = EstadoValores(banco);
+        Digita(Campo(*w, 25, 3), valor);
+        Respostas r;
+        Salva();
+        QCOMPARE(Linhas(banco, "select count(*) from canario")[0][0], std::string("1"));
+        QVERIFY(r.mostradas.empty());
+        if (recusa.isEmpty()) {
+            QCOMPARE(Valor(banco, 100060, 25, 3, "P"), valor.toStdString());
+        } else {
+            QCOMPARE(w->mMsg->toPlainText(), recusa);
+            QCOMPARE(EstadoValores(banco), antes);
+        }
+    }
 };
 
 QTEST_MAIN(GravacaoTeste)

@@ -1,0 +1,17 @@
+// Every connection of the program opens here, so that every session reads a
+// literal the way the program writes it.
+#pragma once
+
+#include "dbvia.h"
+
+#include <QString>
+#include <string>
+
+// The result of an attempt whose server would not read literals as the
+// program writes them; the connection is closed again.
+constexpr int32_t LiteraisRecusados = -101;
+
+// ConectarSql's result, or LiteraisRecusados.
+int32_t ConectaSessao(TConexaoSql *conexao, const std::string &textoConexao);
+
+QString MensagemLiteraisRecusados();
