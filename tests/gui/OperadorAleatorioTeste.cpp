@@ -35,7 +35,7 @@ const std::vector<QString> VeiculosConhecidos{"100000", "100022", "100001", "100
 
 class Operador {
   public:
-    Operador(const Banco &banco, uint32_t semente) : banco(banco), sorte(semente) {
+    Operador(const Banco &alvo, uint32_t semente) : banco(alvo), sorte(semente) {
         plataforma::RespondeMensagem = [this](const plataforma::Mensagem &m) { return Responde(m); };
     }
     ~Operador() {
