@@ -42,7 +42,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 45> Textos = {{
+constexpr std::array<Texto, 44> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -102,11 +102,6 @@ constexpr std::array<Texto, 45> Textos = {{
      "Token = %d order by IdHistorico desc",
      "select Usuario, Estacao, DataHora from tConfHistorico where IdVeiculo = %d and Status = '%s' and Secao = %d and "
      "Token = %d order by IdHistorico desc"},
-    {Comando::HistoricoDoDono,
-     "select IdGravacao, DataHora, Usuario, Estacao, Origem, Secao, Token, ValorAnterior, ValorNovo from tConfHistorico "
-     "where IdVeiculo = %d and Status = '%s' order by IdHistorico desc",
-     "select IdGravacao, DataHora, Usuario, Estacao, Origem, Secao, Token, ValorAnterior, ValorNovo from tConfHistorico "
-     "where IdVeiculo = %d and Status = '%s' order by IdHistorico desc"},
     // One save of an owner at a time, until the transaction ends: a save
     // that waits then reads the rows the other one wrote (PostgreSQL's
     // row locks alone would leave it the rows the other one deleted).

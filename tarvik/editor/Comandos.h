@@ -39,7 +39,6 @@ enum class Comando {
     InsereHistorico,
     TravaValores,
     AutorDoValor,
-    HistoricoDoDono,
     TravaDono,
     TabelaHistoricoPg,
     TabelaHistoricoSqlite,
