@@ -26,7 +26,7 @@ void EncerraStmt(TConexaoSql *c) {
     c->hStmt = nullptr;
 }
 
-bool Conectado(const TConexaoSql *c) { return c->hEnv != nullptr && c->hDbc != nullptr; }
+bool Conectado(const TConexaoSql *c) { return c != nullptr && c->hEnv != nullptr && c->hDbc != nullptr; }
 
 int32_t ContaColunas(TConexaoSql *c, int32_t codigoFalha, bool mantemSemColunas) {
     SQLSMALLINT colunas = 0;
@@ -40,22 +40,7 @@ int32_t ContaColunas(TConexaoSql *c, int32_t codigoFalha, bool mantemSemColunas)
 }
 
 int32_t Executa(TConexaoSql *c, const char *sql, bool mantemSemColunas) {
-    if (!Conectado(c)) return -1;
-    if (c->hStmt != nullptr) {
-        SQLFreeStmt(c->hStmt, SQL_CLOSE);
-        SQLFreeHandle(SQL_HANDLE_STMT, c->hStmt);
-        c->hStmt = nullptr;
-    }
-    AlocaHandle(SQL_HANDLE_STMT, c);
-    SQLRETURN r = SQLExecDirect(c->hStmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql)), SQL_NTS);
-    if (!SucessoOuSemDados(r)) {
-        GravaLog(sql);
-        DrenaStmt(c);
-        EncerraStmt(c);
-        return -2;
-    }
-    LogDiagnostico(SQL_HANDLE_STMT, c);
-    return ContaColunas(c, -3, mantemSemColunas);
+    return ExecutaComLimite(c, sql, mantemSemColunas, 0, 0);
 }
 
 } // namespace dbvia
@@ -65,6 +50,7 @@ using namespace dbvia;
 extern "C" DBVIA_API int32_t ExecSQL(TConexaoSql *c, const char *sql) { return Executa(c, sql, false); }
 
 extern "C" DBVIA_API int32_t Fetch(TConexaoSql *c) {
+    if (c == nullptr) return -1;
     SQLRETURN r = SQLFetch(c->hStmt);
     if (r == SQL_SUCCESS) return 1;
     if (r == SQL_NO_DATA) return 0;
@@ -75,6 +61,7 @@ extern "C" DBVIA_API int32_t Fetch(TConexaoSql *c) {
 
 extern "C" DBVIA_API int32_t GetColumn(TConexaoSql *c, int32_t coluna, int32_t tipo, void *destino,
                                        int32_t tamanho) {
+    if (c == nullptr) return -1;
     // The size travels as a 16-bit value; larger sizes are capped rather than wrapped.
     const SQLSMALLINT tamanho16 = static_cast<SQLSMALLINT>(tamanho > 32767 ? 32767 : tamanho);
     // Some drivers write an empty value for NULL; a NULL must leave the
@@ -96,6 +83,7 @@ extern "C" DBVIA_API int32_t GetColumn(TConexaoSql *c, int32_t coluna, int32_t t
 }
 
 extern "C" DBVIA_API int32_t MoreResults(TConexaoSql *c) {
+    if (c == nullptr) return -2;
     SQLRETURN r = SQLMoreResults(c->hStmt);
     if (r == SQL_NO_DATA) return 0;
     if (r == SQL_SUCCESS_WITH_INFO) {

@@ -18,6 +18,9 @@ int32_t Falha(TConexaoSql *c, int32_t codigo) {
 } // namespace
 
 extern "C" DBVIA_API int32_t ConectarSql(TConexaoSql *c, const char *texto) {
+    if (c == nullptr) return -6;
+    // Allocating over live handles would orphan the server session they hold.
+    if (c->hEnv != nullptr || c->hDbc != nullptr || c->hStmt != nullptr) return -7;
     if (AlocaHandle(SQL_HANDLE_ENV, c) == 0) {
         LogDiagnostico(SQL_HANDLE_DBC, c);
         return Falha(c, -1);
@@ -56,11 +59,13 @@ extern "C" DBVIA_API int32_t ConectarSql(TConexaoSql *c, const char *texto) {
 extern "C" DBVIA_API int32_t Conectar(TConexaoSql *c, const char *driver, const char *aplicacao,
                                       const char *banco, const char *servidor, const char *usuario,
                                       const char *senha) {
+    if (c == nullptr) return -6;
     const ArgumentosConexao a{driver, aplicacao, banco, servidor, usuario, senha};
     return ConectarSql(c, ComporTextoConexao(a, CaminhoIni()).c_str());
 }
 
 extern "C" DBVIA_API int32_t DesConectar(TConexaoSql *c) {
+    if (c == nullptr) return 1;
     if (c->hStmt != nullptr) {
         SQLFreeStmt(c->hStmt, SQL_CLOSE);
         SQLFreeHandle(SQL_HANDLE_STMT, c->hStmt);
@@ -79,7 +84,7 @@ extern "C" DBVIA_API int32_t DesConectar(TConexaoSql *c) {
 }
 
 extern "C" DBVIA_API int32_t NomeSgbd(TConexaoSql *c, char *destino, int32_t tamanho) {
-    if (c->hEnv == nullptr || c->hDbc == nullptr) return -1;
+    if (!Conectado(c)) return -1;
     if (destino == nullptr || tamanho <= 0) return -3;
     SQLCHAR nome[256] = {0};
     SQLSMALLINT len = 0;

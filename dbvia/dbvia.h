@@ -27,6 +27,9 @@ typedef struct TConexaoSql {
 #define DBVIA_C_CHAR 1
 #define DBVIA_C_LONG 4
 
+/* Every export refuses a NULL record with a failure code (DesConectar: 1,
+ * nothing to release). ConectarSql and Conectar: -6 no record, -7 the
+ * record still holds handles (call DesConectar first). */
 DBVIA_API int32_t ConectarSql(TConexaoSql *conexao, const char *texto);
 DBVIA_API int32_t Conectar(TConexaoSql *conexao, const char *driver, const char *aplicacao,
                            const char *banco, const char *servidor, const char *usuario,
@@ -55,6 +58,14 @@ DBVIA_API int32_t FechaStmt(TConexaoSql *conexao);
 DBVIA_API int32_t AceitaLote(TConexaoSql *conexao);
 DBVIA_API int32_t ExecLote(TConexaoSql *conexao, const char *sql);
 DBVIA_API int32_t ProximoResultado(TConexaoSql *conexao);
+
+/* ExecSQL and ExecLote with limits. segundos > 0: a statement still
+ * running after that many seconds is cancelled and ended, result -5 (also
+ * when the driver itself reports its time limit). linhas > 0: the driver
+ * is asked to deliver at most that many rows (of each result, in a
+ * batch). 0 means no limit. */
+DBVIA_API int32_t ExecSQLLimitado(TConexaoSql *conexao, const char *sql, int32_t segundos, int32_t linhas);
+DBVIA_API int32_t ExecLoteLimitado(TConexaoSql *conexao, const char *sql, int32_t segundos, int32_t linhas);
 
 /* Name of the DBMS behind a connected record (SQLGetInfo SQL_DBMS_NAME),
  * copied NUL-terminated into destino. 0 = read, -1 = not connected,

@@ -27,6 +27,10 @@ bool Conectado(const TConexaoSql *conexao);
 int32_t ContaColunas(TConexaoSql *conexao, int32_t codigoFalha, bool mantemSemColunas);
 // ExecSQL, optionally keeping a statement whose first result has no columns.
 int32_t Executa(TConexaoSql *conexao, const char *sql, bool mantemSemColunas);
+// The same with limits: segundos > 0 cancels the statement when they run
+// out (-5), linhas > 0 asks the driver for at most that many rows.
+int32_t ExecutaComLimite(TConexaoSql *conexao, const char *sql, bool mantemSemColunas, int32_t segundos,
+                         int32_t linhas);
 
 inline bool Sucesso(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 inline bool SucessoOuSemDados(SQLRETURN r) { return Sucesso(r) || r == SQL_NO_DATA; }

@@ -19,7 +19,7 @@ extern "C" DBVIA_API int32_t AceitaLote(TConexaoSql *c) {
 extern "C" DBVIA_API int32_t ExecLote(TConexaoSql *c, const char *sql) { return Executa(c, sql, true); }
 
 extern "C" DBVIA_API int32_t ProximoResultado(TConexaoSql *c) {
-    if (c->hStmt == nullptr) return -4;
+    if (c == nullptr || c->hStmt == nullptr) return -4;
     const SQLRETURN r = SQLMoreResults(c->hStmt);
     if (r == SQL_NO_DATA) {
         EncerraStmt(c);

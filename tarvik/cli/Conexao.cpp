@@ -21,6 +21,8 @@ Conexao::Conexao() {
     dialeto = configuracao.Dialeto.toStdString();
     lotes = configuracao.PermiteLotes();
     ligacao.PermiteLotes(lotes);
+    tempoLimite = configuracao.SegundosLimite();
+    ligacao.DefineTempoLimite(tempoLimite);
     Exige(ligacao.Abre(texto, dialeto));
     if (nucleo::ComHistorico(Sessao()) == false)
         fprintf(stderr, "%s\n", nucleo::AvisoSemHistorico(Sessao()).toUtf8().constData());
@@ -29,6 +31,7 @@ Conexao::Conexao() {
 std::unique_ptr<nucleo::Ligacao> Conexao::Outra() const {
     auto outra = std::make_unique<nucleo::Ligacao>();
     outra->PermiteLotes(lotes);
+    outra->DefineTempoLimite(tempoLimite);
     if (!outra->Abre(texto, dialeto).Ok()) return nullptr;
     return outra;
 }

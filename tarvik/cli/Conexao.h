@@ -21,6 +21,7 @@ class Conexao {
     nucleo::Ligacao ligacao;
     std::string texto, dialeto;
     bool lotes = true;
+    int32_t tempoLimite = TempoLimitePadrao;
 };
 
 } // namespace cli

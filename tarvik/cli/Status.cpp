@@ -1,5 +1,8 @@
 #include "Status.h"
 
+#include "nucleo/Sessao.h"
+#include "shell/uBDados.h"
+
 namespace cli {
 
 int StatusDe(nucleo::Falha falha) {
@@ -14,7 +17,9 @@ int StatusDe(nucleo::Falha falha) {
 }
 
 void Exige(const nucleo::Resultado &r) {
-    if (!r.Ok()) Recusa(StatusDe(r.falha), r.mensagem);
+    if (r.Ok()) return;
+    if (TBDados::EsgotadosNoProcesso() == 0) Recusa(StatusDe(r.falha), r.mensagem);
+    Recusa(StatusDe(r.falha), r.mensagem + "\n" + nucleo::AvisoDeTempoLimite(TBDados::LimiteDoUltimoEsgotado()));
 }
 
 } // namespace cli

@@ -79,8 +79,10 @@ void TfMain::tConsultaTimer() {
     nucleo::Sessao sessao = Sessao();
     std::optional<nucleo::Veiculo> veiculo;
     std::optional<nucleo::Valores> valores;
+    const uint64_t esgotadosAntes = bd.Esgotados();
     if (!nucleo::ConsultaVeiculo(sessao, Sentido, numero, veiculo, valores).Ok()) {
         eVeiculo->setText(digitado); // the retry repeats the same lookup
+        if (AvisaConsultaEsgotada(esgotadosAntes)) return;
         tConsulta->setInterval(IntervaloRepeticao);
         tConsulta->start();
         return;
@@ -131,9 +133,10 @@ bool TfMain::CarregaValores(nucleo::Dono dono, const QString &nomePerfil,
     nucleo::Valores valores;
     if (prontos)
         valores = std::move(*prontos);
-    else if (!nucleo::CarregaValores(sessao, dono, valores).Ok()) {
+    else if (const uint64_t esgotadosAntes = bd.Esgotados(); !nucleo::CarregaValores(sessao, dono, valores).Ok()) {
         PodeEditar = false;
         tcDadosChange();
+        AvisaConsultaEsgotada(esgotadosAntes);
         return false;
     }
     IndiceCampo = 0;

@@ -40,7 +40,7 @@ void LeitorSql::Avanca(char c) {
 
 LeitorSql::Lugar LeitorSql::Onde() const {
     if (estado == Estado::Erro) return Lugar::Erro;
-    if (estado != Estado::Literal || aspa || barra) return Lugar::Outro;
+    if (estado != Estado::Literal || aspa || barra || bits) return Lugar::Outro;
     return literalE ? Lugar::LiteralE : Lugar::Literal;
 }
 
@@ -125,7 +125,16 @@ void LeitorSql::Marca(char c) {
     ultima = c;
 }
 
+// x'..' in SQLite, x'..' and b'..' in PostgreSQL: a single letter right before the quote.
+bool LeitorSql::PrefixoDeBits() const {
+    if (palavra != Palavra::Nome || tamanho != 1) return false;
+    const char letra = static_cast<char>(ultima | 0x20);
+    if (lexico == Lexico::Sqlite) return letra == 'x';
+    return lexico == Lexico::Postgres && (letra == 'x' || letra == 'b');
+}
+
 void LeitorSql::AbreLiteral() {
+    bits = PrefixoDeBits();
     bool e = false;
     if (lexico == Lexico::Postgres && palavra != Palavra::Nenhuma && (ultima == 'e' || ultima == 'E')) {
         if (palavra == Palavra::Numero) {
@@ -153,6 +162,13 @@ void LeitorSql::AbreVariavel() {
 }
 
 void LeitorSql::Literal(char c) {
+    if (bits) {
+        if (c != '\'') return;
+        if (lexico != Lexico::Postgres) return VaiCodigo();
+        estado = Estado::PosLiteralE;
+        viuLinha = traco = comentario = false;
+        return;
+    }
     if (barra) {
         barra = false;
         return;
@@ -172,7 +188,7 @@ void LeitorSql::Literal(char c) {
     else if (literalE && c == '\\') barra = true;
 }
 
-// PostgreSQL goes on with the same E'' literal after blanks holding a newline.
+// PostgreSQL goes on with the same E'' or bit-string literal after blanks holding a newline.
 void LeitorSql::PosLiteralE(char c) {
     if (comentario) {
         if (FimDeLinha(c)) {

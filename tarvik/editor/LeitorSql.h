@@ -42,6 +42,7 @@ class LeitorSql {
     void Conta(char antes, char c);
     void Marca(char c);
     void AbreLiteral();
+    bool PrefixoDeBits() const;
     void AbreNome(char fim, bool dobra);
     void AbreVariavel();
     void Literal(char c);
@@ -60,8 +61,9 @@ class LeitorSql {
     Palavra palavra = Palavra::Nenhuma;
     size_t tamanho = 0;
     char ultima = 0, pendente = 0, aposBloco = 0;
-    // literal, and the blanks after an E'' one that may continue it
-    bool literalE = false, aspa = false, barra = false;
+    // literal, and the blanks after an E'' or bit-string one that may continue it;
+    // a bit string (x'', b'') ends at its first quote: doubling is not read
+    bool literalE = false, bits = false, aspa = false, barra = false;
     bool viuLinha = false, traco = false, comentario = false;
     // "name", [name], `name`
     char fimNome = 0;

@@ -30,7 +30,12 @@ bool TfMain::ValidaCampos() {
     gbMsg->hide();
     const nucleo::Checagem checagem = ChecagemDosCampos();
     nucleo::Sessao sessao = Sessao();
+    const uint64_t esgotados = bd.Esgotados();
     const std::vector<nucleo::FalhaDeCampo> falhas = nucleo::ValidaRegras(sessao, checagem.modelo, checagem.valores);
+    if (bd.Esgotados() != esgotados) { // rules not checked in time did not pass
+        AvisaFalha(QString::fromUtf8("Validação"), QString::fromUtf8("Falha ao consultar as regras no servidor."));
+        return false;
+    }
     MostraRecusas(falhas);
     return falhas.empty();
 }

@@ -61,6 +61,7 @@ TfMain::TfMain(const Configuracao &cfg, int32_t veiculo, int32_t aba) : configur
     VeiculoInicial = veiculo;
     AbaInicial = aba;
     bd.PermiteLotes(configuracao.PermiteLotes());
+    bd.DefineTempoLimite(configuracao.SegundosLimite());
     setObjectName("fMain");
     setFixedSize(774, 530);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -361,8 +362,19 @@ bool TfMain::SemConexao(const QString &titulo) {
 }
 
 void TfMain::AvisaFalha(const QString &titulo, const QString &texto) {
+    QString completo = texto;
+    if (bd.Esgotados() != esgotadosAvisados) {
+        esgotadosAvisados = bd.Esgotados();
+        completo += "\n" + nucleo::AvisoDeTempoLimite(bd.TempoLimite());
+    }
     plataforma::MostraMensagem(this,
-                               {texto, titulo, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
+                               {completo, titulo, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+bool TfMain::AvisaConsultaEsgotada(uint64_t esgotadosAntes) {
+    if (bd.Esgotados() == esgotadosAntes) return false;
+    AvisaFalha(Utf8("Consulta"), Utf8("A consulta não foi concluída. Tente de novo quando o servidor estiver livre."));
+    return true;
 }
 
 std::optional<nucleo::Dono> TfMain::DonoMostrado() const {

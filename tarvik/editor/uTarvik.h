@@ -142,6 +142,8 @@ class TfMain : public QWidget, public IJanelaConexao {
     nucleo::Sessao Sessao();
     bool SemConexao(const QString &titulo); // tells the operator when Status is not 0
     void AvisaFalha(const QString &titulo, const QString &texto);
+    // A lookup that ran out of time is told, not repeated: each try would wait as long.
+    bool AvisaConsultaEsgotada(uint64_t esgotadosAntes);
 
     // Shared by the vehicle and the profile lookup.
     bool IniciaConsulta(QTimer *repeticao);
@@ -180,6 +182,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     bool importado = false;    // the editor holds an import not yet saved
     bool restaurado = false;   // ... or values put back from the history
     bool tentativaEmCurso = false;
+    uint64_t esgotadosAvisados = 0; // time-limit cancellations already told to the operator
     std::optional<DonoCarregado> carregado; // changed only by DefineCarregado
 };
 

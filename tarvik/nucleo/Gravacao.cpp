@@ -186,8 +186,12 @@ Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, cons
     if (emLotes)
         if (auto r = GravaEmLote(s, dono, mudancas, lidos, nomePerfil, sobrescrever, checagem)) return *r;
     if (checagem) {
+        const uint64_t esgotados = s.bd.Esgotados();
         checagem->falhas = emLotes ? ValidaRegrasUmAUm(s, checagem->modelo, checagem->valores)
                                    : ValidaRegras(s, checagem->modelo, checagem->valores);
+        // Rules that could not be checked in time are not taken as passed.
+        if (s.bd.Esgotados() != esgotados)
+            return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar as regras no servidor.\n") + NaoGravadas());
         if (!checagem->falhas.empty()) return Falhou(Falha::Regras, {});
     }
     return GravaUmAUm(s, dono, mudancas, lidos, nomePerfil, sobrescrever);

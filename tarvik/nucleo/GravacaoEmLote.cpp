@@ -76,10 +76,11 @@ std::optional<Resultado> Escritas(Sessao &s, Dono dono, const std::vector<Mudanc
 }
 
 // A batch failed: rolled back. On a live connection the caller saves again
-// one statement at a time; on a lost one the operator is told now.
-std::optional<Resultado> Desiste(Sessao &s, const Resultado &seCaiu) {
+// one statement at a time; on a lost one, or when the batch ran out of time
+// (one at a time would wait as long), the operator is told now.
+std::optional<Resultado> Desiste(Sessao &s, const Resultado &seCaiu, uint64_t esgotadosAntes) {
     s.Desfaz();
-    if (!s.Livre()) return seCaiu;
+    if (!s.Livre() || s.bd.Esgotados() != esgotadosAntes) return seCaiu;
     return std::nullopt;
 }
 
@@ -90,12 +91,13 @@ std::optional<Resultado> GravaEmLote(Sessao &s, Dono dono, const std::vector<Mud
     const std::string modelo = checagem ? ParaBanco(checagem->modelo) : std::string();
     // No model (a profile): no rule can be found for it, as one at a time.
     const bool comRegras = checagem && !Apara(modelo).empty();
+    const uint64_t esgotados = s.bd.Esgotados();
     Abertura a;
-    if (!Abre(s, dono, comRegras ? &modelo : nullptr, a)) return Desiste(s, NaoIniciouAGravacao());
+    if (!Abre(s, dono, comRegras ? &modelo : nullptr, a)) return Desiste(s, NaoIniciouAGravacao(), esgotados);
     if (checagem) {
         const RegrasPreenchidas regras = PreencheRegras(s.catalogo, a.regras, modelo, checagem->valores);
         std::optional<std::vector<FalhaDeCampo>> falhas = RodaEmLote(s, regras);
-        if (!falhas) return Desiste(s, FalhaDeEscrita());
+        if (!falhas) return Desiste(s, FalhaDeEscrita(), esgotados);
         checagem->falhas = ComInvalida(std::move(*falhas), regras);
         if (!checagem->falhas.empty()) {
             s.Desfaz();
@@ -122,6 +124,7 @@ std::optional<Resultado> GravaEmLote(Sessao &s, Dono dono, const std::vector<Mud
         r.semResposta = SemResposta{registro.IdGravacao(), s.autoria.comHistorico.value_or(false)};
         return r;
     }
+    if (s.bd.Esgotados() != esgotados) return FalhaDeEscrita();
     if (OutroGravou(s, dono, lidos)) return Conflito(dono);
     return std::nullopt;
 }

@@ -21,6 +21,7 @@ class Ligacao {
     Resultado Abre(const std::string &textoConexao, const std::string &dialetoConfigurado);
     nucleo::Sessao &Sessao() { return *sessao; }
     void PermiteLotes(bool sim) { bd.PermiteLotes(sim); }
+    void DefineTempoLimite(int32_t segundos) { bd.DefineTempoLimite(segundos); }
     nucleo::Autoria &Autoria() { return autoria; }
 
   private:

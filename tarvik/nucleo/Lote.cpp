@@ -33,7 +33,7 @@ std::optional<size_t> Lote::AcrescentaTexto(std::string sql) {
     return textos.size() - 1;
 }
 
-bool Lote::Envia(const std::function<void(size_t, int32_t)> &le) {
+bool Lote::Envia(const std::function<void(size_t, int32_t)> &le, int32_t linhas) {
     if (estragado) return false;
     if (textos.empty()) return true;
     std::string junto;
@@ -42,7 +42,7 @@ bool Lote::Envia(const std::function<void(size_t, int32_t)> &le) {
         junto += t;
         junto += "\n;\n";
     }
-    int32_t r = sessao.bd.ExecutaLote(junto, textos.size());
+    int32_t r = sessao.bd.ExecutaLote(junto, textos.size(), linhas);
     for (size_t i = 0; i < textos.size(); ++i) {
         if (i > 0) r = sessao.bd.ProximoResultado();
         if (r < 0) return false;

@@ -26,8 +26,9 @@ class Lote {
     // Sends the batch; le(i, colunas) reads statement i's rows (colunas as
     // ExecSQL counts them). False when the call failed, the batch was
     // spoilt, or the results do not pair one to one with the statements:
-    // then nothing read from it may be trusted.
-    bool Envia(const std::function<void(size_t, int32_t)> &le);
+    // then nothing read from it may be trusted. linhas > 0: at most that
+    // many rows of each result are read.
+    bool Envia(const std::function<void(size_t, int32_t)> &le, int32_t linhas = 0);
 
   private:
     bool UmaSo(const std::string &sql) const;

@@ -61,8 +61,11 @@ std::optional<FalhaDeCampo> RespostaDaRegra(Sessao &s, size_t posicao, int32_t c
 
 std::vector<FalhaDeCampo> RodaUmAUm(Sessao &s, const RegrasPreenchidas &regras) {
     std::vector<FalhaDeCampo> falhas;
-    for (const auto &[posicao, texto] : regras.comandos)
-        if (auto f = RespostaDaRegra(s, posicao, s.bd.Executa(texto))) falhas.push_back(*f);
+    const uint64_t esgotados = s.bd.Esgotados();
+    for (const auto &[posicao, texto] : regras.comandos) {
+        if (auto f = RespostaDaRegra(s, posicao, s.bd.ExecutaUmaLinha(texto))) falhas.push_back(*f);
+        if (s.bd.Esgotados() != esgotados) break; // the rest would wait as long
+    }
     return falhas;
 }
 
@@ -80,11 +83,11 @@ std::optional<std::vector<FalhaDeCampo>> RodaEmLote(Sessao &s, const RegrasPreen
     const bool foi = lote.Envia([&](size_t i, int32_t colunas) {
         const size_t regra = doLote[i];
         if (auto f = RespostaDaRegra(s, regras.comandos[regra].first, colunas)) falhas.emplace(regra, *f);
-    });
+    }, 1);
     if (!foi) return std::nullopt;
     for (size_t regra : sozinhas) {
         const auto &[posicao, texto] = regras.comandos[regra];
-        if (auto f = RespostaDaRegra(s, posicao, s.bd.Executa(texto))) falhas.emplace(regra, *f);
+        if (auto f = RespostaDaRegra(s, posicao, s.bd.ExecutaUmaLinha(texto))) falhas.emplace(regra, *f);
     }
     std::vector<FalhaDeCampo> emOrdem;
     for (auto &par : falhas)

@@ -29,4 +29,9 @@ Resultado SemConexao() {
     return Falhou(Falha::SemConexao, QString::fromUtf8("Sem conexão com o servidor.\nAguarde a reconexão e tente novamente."));
 }
 
+QString AvisoDeTempoLimite(int32_t segundos) {
+    return QString::fromUtf8("O banco de dados não respondeu em %1 s (TempoLimite): o comando foi cancelado.")
+        .arg(segundos);
+}
+
 } // namespace nucleo

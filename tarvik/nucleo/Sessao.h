@@ -46,4 +46,7 @@ class Sessao {
 
 Resultado SemConexao();
 
+// Told with a failure when a statement of it ran out of time.
+QString AvisoDeTempoLimite(int32_t segundos);
+
 } // namespace nucleo

@@ -32,16 +32,22 @@ std::optional<FalhaDeCampo> ValidaUm(Sessao &sessao, const std::string &modelo, 
         PreencheRegra(e, ParaBanco(sessao.bd.Texto(1)), modelo, valor, invalida, posicao);
     if (invalida) return invalida;
     if (!comando) return std::nullopt;
-    return RespostaDaRegra(sessao, posicao, sessao.bd.Executa(*comando));
+    return RespostaDaRegra(sessao, posicao, sessao.bd.ExecutaUmaLinha(*comando));
 }
 
 std::vector<FalhaDeCampo> UmAUm(Sessao &sessao, const std::string &m, const ValoresAChecar &valores, Resultado &consulta) {
     std::vector<FalhaDeCampo> falhas;
+    const uint64_t esgotados = sessao.bd.Esgotados();
     for (const auto &[posicao, valor] : valores) {
         if (posicao >= sessao.catalogo.size() || AparaQ(valor).isEmpty()) continue;
         bool consultou = true;
         auto f = ValidaUm(sessao, m, posicao, valor, consultou);
         if (!consultou && consulta.Ok()) consulta = FalhaDeConsulta();
+        // Each further rule would wait as long for the same server.
+        if (sessao.bd.Esgotados() != esgotados) {
+            consulta = FalhaDeConsulta();
+            return falhas;
+        }
         if (f) {
             falhas.push_back(*f);
             if (f->regraInvalida) break; // as the window: the report ends the check
@@ -58,7 +64,12 @@ std::vector<FalhaDeCampo> EmLote(Sessao &sessao, const std::string &m, const Val
         return {};
     }
     const RegrasPreenchidas regras = PreencheRegras(sessao.catalogo, LeRegras(sessao), m, valores);
+    const uint64_t esgotados = sessao.bd.Esgotados();
     std::optional<std::vector<FalhaDeCampo>> falhas = RodaEmLote(sessao, regras);
+    if (!falhas && sessao.bd.Esgotados() != esgotados) {
+        consulta = FalhaDeConsulta(); // one by one, each would wait as long again
+        return {};
+    }
     if (!falhas) falhas = RodaUmAUm(sessao, regras);
     return ComInvalida(std::move(*falhas), regras);
 }

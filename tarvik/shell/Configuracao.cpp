@@ -1,6 +1,7 @@
 #include "Configuracao.h"
 
 #include "LeituraIni.h"
+#include "uBDados.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,5 +43,12 @@ QString Le(const char *variavel, const char *chave) {
 } // namespace
 
 Configuracao LeConfiguracao() {
-    return {Le("TARVIK_CONEXAO", "TextoConexao"), Le("TARVIK_DIALETO", "Dialeto"), Le("TARVIK_LOTES", "Lotes")};
+    return {Le("TARVIK_CONEXAO", "TextoConexao"), Le("TARVIK_DIALETO", "Dialeto"), Le("TARVIK_LOTES", "Lotes"),
+            Le("TARVIK_TEMPO_LIMITE", "TempoLimite")};
+}
+
+int32_t Configuracao::SegundosLimite() const {
+    bool ok = false;
+    const int segundos = TempoLimite.trimmed().toInt(&ok);
+    return ok && segundos >= 0 && segundos <= 86400 ? segundos : TempoLimitePadrao;
 }

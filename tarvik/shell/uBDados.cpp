@@ -3,11 +3,14 @@
 #include "Cp1252.h"
 #include "uConexao.h"
 
+#include <atomic>
 #include <vector>
 
 namespace {
 uint64_t comandos = 0;
 uint64_t chamadas = 0;
+std::atomic<uint64_t> esgotadosNoProcesso{0}; // fleet workers have connections of their own
+std::atomic<int32_t> limiteDoUltimoEsgotado{0};
 }
 
 // Every call checks Status first: while it is not 0 the record is dropped
@@ -17,8 +20,28 @@ int32_t TBDados::Executa(const std::string &sql) {
     if (!Livre()) return -1;
     ++comandos;
     ++chamadas;
-    return ExecSQL(&c, sql.c_str());
+    return Conta(ExecSQLLimitado(&c, sql.c_str(), tempoLimite, 0));
 }
+
+int32_t TBDados::ExecutaUmaLinha(const std::string &sql) {
+    if (!Livre()) return -1;
+    ++comandos;
+    ++chamadas;
+    return Conta(ExecSQLLimitado(&c, sql.c_str(), tempoLimite, 1));
+}
+
+int32_t TBDados::Conta(int32_t resultado) {
+    if (resultado == -5) {
+        ++esgotados;
+        ++esgotadosNoProcesso;
+        limiteDoUltimoEsgotado = tempoLimite;
+    }
+    return resultado;
+}
+
+uint64_t TBDados::EsgotadosNoProcesso() { return esgotadosNoProcesso; }
+
+int32_t TBDados::LimiteDoUltimoEsgotado() { return limiteDoUltimoEsgotado; }
 
 uint64_t TBDados::ComandosEnviados() { return comandos; }
 
@@ -26,11 +49,11 @@ uint64_t TBDados::ChamadasEnviadas() { return chamadas; }
 
 bool TBDados::EmLotes() { return lotesPermitidos && Livre() && AceitaLote(&c) == 1; }
 
-int32_t TBDados::ExecutaLote(const std::string &sql, size_t quantos) {
+int32_t TBDados::ExecutaLote(const std::string &sql, size_t quantos, int32_t linhas) {
     if (!Livre()) return -1;
     comandos += quantos;
     ++chamadas;
-    return ExecLote(&c, sql.c_str());
+    return Conta(ExecLoteLimitado(&c, sql.c_str(), tempoLimite, linhas));
 }
 
 int32_t TBDados::ProximoResultado() { return Livre() ? ::ProximoResultado(&c) : -1; }

@@ -7,12 +7,27 @@
 #include <cstdint>
 #include <string>
 
+// Seconds a statement may run before it is cancelled, unless configured.
+constexpr int32_t TempoLimitePadrao = 30;
+
 class TBDados {
   public:
     explicit TBDados(TConexaoSql &conexao) : c(conexao) {}
 
-    // ExecSQL: > 0 result columns, 0 ran without a result set, < 0 failed.
+    // ExecSQL: > 0 result columns, 0 ran without a result set, < 0 failed
+    // (-5: cancelled at the time limit).
     int32_t Executa(const std::string &sql);
+    // The same for a query of which only the first row is read: the driver
+    // is not left to buffer the rest.
+    int32_t ExecutaUmaLinha(const std::string &sql);
+    // 0: no limit.
+    void DefineTempoLimite(int32_t segundos) { tempoLimite = segundos; }
+    int32_t TempoLimite() const { return tempoLimite; }
+    // Statements cancelled at the time limit on this connection so far, and
+    // in the whole process.
+    uint64_t Esgotados() const { return esgotados; }
+    static uint64_t EsgotadosNoProcesso();
+    static int32_t LimiteDoUltimoEsgotado(); // its seconds
     bool Proxima(); // Fetch delivered a row
     int32_t Inteiro(int32_t coluna);
     // A text column read whole (the buffer is far wider than any column of
@@ -31,10 +46,15 @@ class TBDados {
     void PermiteLotes(bool sim) { lotesPermitidos = sim; }
     // A batch of quantos statements: ExecLote's result for the first; the
     // next ones, in order, through ProximoResultado (-4: no more).
-    int32_t ExecutaLote(const std::string &sql, size_t quantos);
+    // linhas > 0: at most that many rows of each result.
+    int32_t ExecutaLote(const std::string &sql, size_t quantos, int32_t linhas = 0);
     int32_t ProximoResultado();
 
   private:
+    int32_t Conta(int32_t resultado);
+
     TConexaoSql &c;
     bool lotesPermitidos = true;
+    int32_t tempoLimite = TempoLimitePadrao;
+    uint64_t esgotados = 0;
 };

@@ -103,6 +103,92 @@ TEST_F(DbviaTeste, TextoDeConexaoAcimaDe32KiBConecta) {
     EXPECT_EQ(ExecSQL(&c, "select 1"), 1);
 }
 
+TEST_F(DbviaTeste, RegistroAusenteERecusadoSemTocarNada) {
+    char destino[8] = "x";
+    const struct {
+        const char *exportacao;
+        int32_t resultado;
+        int32_t esperado;
+    } casos[] = {
+        {"ConectarSql", ConectarSql(nullptr, "Driver=SQLite3;Database=:memory:"), -6},
+        {"Conectar", Conectar(nullptr, "", "", "", "", "", ""), -6},
+        {"DesConectar", DesConectar(nullptr), 1},
+        {"ExecSQL", ExecSQL(nullptr, "select 1"), -1},
+        {"Fetch", Fetch(nullptr), -1},
+        {"GetColumn", GetColumn(nullptr, 1, DBVIA_C_CHAR, destino, sizeof destino), -1},
+        {"MoreResults", MoreResults(nullptr), -2},
+        {"FechaStmt", FechaStmt(nullptr), -1},
+        {"AceitaLote", AceitaLote(nullptr), -1},
+        {"ExecLote", ExecLote(nullptr, "select 1"), -1},
+        {"ProximoResultado", ProximoResultado(nullptr), -4},
+        {"NomeSgbd", NomeSgbd(nullptr, destino, sizeof destino), -1},
+        {"ExecSQLLimitado", ExecSQLLimitado(nullptr, "select 1", 1, 1), -1},
+        {"ExecLoteLimitado", ExecLoteLimitado(nullptr, "select 1", 1, 1), -1},
+    };
+    for (const auto &caso : casos) EXPECT_EQ(caso.resultado, caso.esperado) << caso.exportacao;
+    EXPECT_STREQ(destino, "x");
+    EXPECT_FALSE(HaLog());
+}
+
+TEST_F(DbviaTeste, ConectarSobreRegistroConectadoERecusado) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    const TConexaoSql antes = c;
+    ASSERT_EQ(ExecSQL(&c, "select 1"), 1);
+    EXPECT_EQ(ConectarSql(&c, b.textoConexao.c_str()), -7);
+    EXPECT_EQ(c.hEnv, antes.hEnv);
+    EXPECT_EQ(c.hDbc, antes.hDbc);
+    EXPECT_NE(c.hStmt, nullptr) << "o resultado aberto continua do chamador";
+    EXPECT_EQ(Fetch(&c), 1) << "a sessão de antes segue utilizável";
+    EXPECT_EQ(DesConectar(&c), 1);
+    EXPECT_EQ(ConectarSql(&c, b.textoConexao.c_str()), 0) << "depois de desconectar, conecta de novo";
+}
+
+// A statement that runs past its limit is cancelled and ended; the record
+// serves the next statement at once.
+TEST_F(DbviaTeste, ComandoAlemDoLimiteECanceladoEORegistroSegue) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    const char *lento = SgbdDoTeste() == Sgbd::Postgresql
+                            ? "select pg_sleep(60)"
+                            : "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n";
+    EXPECT_EQ(ExecSQLLimitado(&c, lento, 1, 0), -5);
+    EXPECT_EQ(c.hStmt, nullptr);
+    EXPECT_EQ(ExecSQLLimitado(&c, "select 7", 1, 0), 1);
+    ASSERT_EQ(Fetch(&c), 1);
+    int32_t v = 0;
+    GetColumn(&c, 1, DBVIA_C_LONG, &v, 4);
+    EXPECT_EQ(v, 7);
+}
+
+TEST_F(DbviaTeste, TabelaPresaPorOutraSessaoEsperaSoOLimite) {
+    // The SQLite driver waits out a lock in its busy handler, which a cancel
+    // does not end: its own Timeout bounds that wait.
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "no SQLite, a espera é a do Timeout do driver";
+    Banco b = NovoBanco(Conteudo::Vazio);
+    TConexaoSql outra{};
+    ASSERT_EQ(ConectarSql(&outra, b.textoConexao.c_str()), 0);
+    ASSERT_EQ(ExecSQL(&outra, "begin"), 0);
+    ASSERT_EQ(ExecSQL(&outra, "lock table tVeiculo in access exclusive mode"), 0);
+    Conecta(b);
+    EXPECT_EQ(ExecSQLLimitado(&c, "select count(*) from tVeiculo", 1, 0), -5);
+    ExecSQL(&outra, "rollback");
+    DesConectar(&outra);
+    EXPECT_EQ(ExecSQLLimitado(&c, "select count(*) from tVeiculo", 1, 0), 1) << "livre, a mesma conexão lê";
+}
+
+TEST_F(DbviaTeste, LimiteDeLinhasEntregaSoAPrimeira) {
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Conecta(b);
+    const char *muitas = SgbdDoTeste() == Sgbd::Postgresql
+                             ? "select generate_series(1, 100000)"
+                             : "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+                               "select i from n";
+    ASSERT_EQ(ExecSQLLimitado(&c, muitas, 0, 1), 1);
+    EXPECT_EQ(Fetch(&c), 1);
+    EXPECT_EQ(Fetch(&c), 0);
+}
+
 TEST_F(DbviaTeste, RegistroVazioNaoEscreveLog) {
     EXPECT_EQ(DesConectar(&c), 1);
     EXPECT_EQ(ExecSQL(&c, "select 1"), -1);

@@ -29,9 +29,11 @@ Respostas::Respostas() {
 Respostas::~Respostas() { plataforma::RespondeMensagem = nullptr; }
 
 std::unique_ptr<TfMain> AbreJanelaSemEsperar(const std::string &texto, int32_t veiculo, int32_t aba) {
-    // TARVIK_LOTES=nao runs a window one statement per call, as the program can be set to.
-    auto w = std::make_unique<TfMain>(
-        Configuracao{QString::fromStdString(texto), "", qEnvironmentVariable("TARVIK_LOTES")}, veiculo, aba);
+    // TARVIK_LOTES=nao runs a window one statement per call, as the program can be set to;
+    // TARVIK_TEMPO_LIMITE shortens the time limit.
+    auto w = std::make_unique<TfMain>(Configuracao{QString::fromStdString(texto), "", qEnvironmentVariable("TARVIK_LOTES"),
+                                                   qEnvironmentVariable("TARVIK_TEMPO_LIMITE")},
+                                      veiculo, aba);
     w->show();
     return w;
 }

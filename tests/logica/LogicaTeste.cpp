@@ -178,6 +178,13 @@ TEST(Formata, RegrasHostis) {
         {"/* /* */ ' */ %3:s '", "x", nullptr},
         {"-- a\r' , %3:s '", "x", nullptr},
         {"select $a(it's), %3:s", "x", nullptr},
+        // A bit string ends at its first quote in SQLite and PostgreSQL: no value goes in one.
+        {"select x'%3:s'", "ab", nullptr},
+        {"select X'ab''%3:s'", "x", nullptr},
+        {"select b'%3:s'", "1", nullptr},
+        {"select x'0'\n'%3:s'", "x", nullptr},
+        {"select x'00', %3:s", "x'--", "select x'00', 'x''--'"},
+        {"select ex'%3:s'", "'", "select ex''''"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.regra);
