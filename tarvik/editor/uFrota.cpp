@@ -190,7 +190,8 @@ void TfFrota::Simular() {
         return;
     selecao.nome = eNome->text().trimmed();
     if (!selecao.nome.isEmpty() && !nucleo::PadraoDeNome(selecao.nome))
-        return aviso(QString::fromUtf8("Nome: \"%1\" não é um padrão (um [ sem o seu ]?).").arg(selecao.nome));
+        return aviso(
+            QString::fromUtf8("Nome: \"%1\" não é um padrão (um [ sem o seu ]?).").arg(selecao.nome));
     for (auto [e, destino] :
          {std::pair{eFirmwareMin, &selecao.firmwareMinimo}, {eFirmwareAbaixo, &selecao.firmwareAbaixo}}) {
         if (e->text().trimmed().isEmpty()) continue;
