@@ -16,6 +16,11 @@ Conexao::Conexao() {
         Recusa(BancoFalhou,
                "Nenhum texto de conexão configurado (TARVIK_CONEXAO, ou TextoConexao em [BDados] "
                "de ~/.config/Tarvik/Tarvik.ini).");
+    if (!configuracao.Dialeto.isEmpty() && configuracao.Dialeto != "tsql" && configuracao.Dialeto != "padrao")
+        Recusa(BancoFalhou, QString::fromUtf8("Dialeto \"%1\" desconhecido (TARVIK_DIALETO, ou Dialeto em "
+                                              "[BDados]): use tsql, padrao, ou nada para o que o banco "
+                                              "informa.")
+                                .arg(configuracao.Dialeto));
     PreparaBancoDemo(configuracao.TextoConexao);
     texto = ParaBanco(configuracao.TextoConexao);
     dialeto = configuracao.Dialeto.toStdString();

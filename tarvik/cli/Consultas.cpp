@@ -1,12 +1,12 @@
 // Reading: veiculos, perfis, mostrar, exportar.
 #include "Alvo.h"
+#include "Destino.h"
 #include "Status.h"
 #include "Subcomando.h"
 #include "shell/InteiroTexto.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace cli {
 
@@ -18,9 +18,7 @@ int Veiculos(const QCommandLineParser &p, Terminal &t) {
     const Formato formato = LeFormato(p.value("formato"));
     const std::optional<int32_t> modelo = Inteiro(p, "modelo"), de = Inteiro(p, "de"),
                                  ate = Inteiro(p, "ate");
-    const QRegularExpression nome(QRegularExpression::wildcardToRegularExpression(
-                                      p.value("nome"), QRegularExpression::UnanchoredWildcardConversion),
-                                  QRegularExpression::CaseInsensitiveOption);
+    const std::optional<QRegularExpression> nome = PadraoDoNome(p);
     Conexao conexao;
     std::vector<nucleo::Veiculo> veiculos;
     Exige(nucleo::ListaVeiculos(conexao.Sessao(), veiculos));
@@ -33,7 +31,7 @@ int Veiculos(const QCommandLineParser &p, Terminal &t) {
                   {}};
     for (const nucleo::Veiculo &v : veiculos) {
         if ((modelo && v.modelo != *modelo) || (de && v.numero < *de) || (ate && v.numero > *ate)) continue;
-        if (p.isSet("nome") && !nome.match(v.nome).hasMatch()) continue;
+        if (nome && !nome->match(v.nome).hasMatch()) continue;
         tabela.linhas.push_back({QString::number(v.numero), v.nome, QString::number(v.modelo), v.versao,
                                  Logico(v.editavel), v.motivo});
     }
@@ -61,14 +59,15 @@ std::optional<int32_t> Secao(const QCommandLineParser &p) {
 }
 
 QString CabecalhoTexto(const Dono &d) {
-    if (d.perfil) return QString::fromUtf8("Perfil %1: %2\n").arg(d.perfil->numero).arg(d.perfil->nome);
+    if (d.perfil)
+        return QString::fromUtf8("Perfil %1: %2\n").arg(d.perfil->numero).arg(Visivel(d.perfil->nome));
     const nucleo::Veiculo &v = *d.veiculo;
     return QString::fromUtf8("Veículo %1: %2\nRastreador %3, versão %4, %5\n")
         .arg(v.numero)
-        .arg(v.nome)
+        .arg(Visivel(v.nome))
         .arg(v.modelo)
-        .arg(v.versao,
-             v.editavel ? QString::fromUtf8("editável") : QString::fromUtf8("não editável: ") + v.motivo);
+        .arg(Visivel(v.versao), v.editavel ? QString::fromUtf8("editável")
+                                           : QString::fromUtf8("não editável: ") + Visivel(v.motivo));
 }
 
 QString CabecalhoJson(const Dono &d) {
@@ -117,6 +116,9 @@ int Mostrar(const QCommandLineParser &p, Terminal &t) {
 
 int Exportar(const QCommandLineParser &p, Terminal &t) {
     const Alvo alvo = LeAlvo(p.positionalArguments().at(0), false);
+    const bool paraArquivo = p.isSet("saida") && p.value("saida") != "-";
+    nucleo::ArquivoDeSaida arquivo;
+    if (paraArquivo) AbreDestino(arquivo, p.value("saida"));
     Conexao conexao;
     const Dono dono = CarregaDono(conexao, alvo);
     Origem origem;
@@ -129,15 +131,16 @@ int Exportar(const QCommandLineParser &p, Terminal &t) {
     }
     origem.exportadoEm = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QByteArray texto = TextoDoArquivo(origem, conexao.Catalogo(), dono.valores).toUtf8();
-    if (!p.isSet("saida") || p.value("saida") == "-") {
+    if (!paraArquivo) {
         t.saida << QString::fromUtf8(texto);
         return Feito;
     }
-    // Written whole or not at all: an interrupted export leaves no truncated file.
-    QSaveFile arquivo(p.value("saida"));
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto) != texto.size() || !arquivo.commit())
-        Recusa(Invalido, QString::fromUtf8("O arquivo %1 não pôde ser escrito (%2).")
-                             .arg(p.value("saida"), arquivo.errorString()));
+    // A regular file is written whole or not at all: an interrupted export leaves no truncated file.
+    if (!arquivo.Escreve(texto) || !arquivo.Conclui()) {
+        t.Aviso(QString::fromUtf8("tarvik-cli: o arquivo %1 não pôde ser escrito por completo (%2).\n")
+                    .arg(p.value("saida"), arquivo.Erro()));
+        return SaidaFalhou;
+    }
     t.Aviso(QString::fromUtf8("Configuração do %1 exportada para %2 (%3 campos).\n")
                 .arg(dono.Nome(), p.value("saida"))
                 .arg(dono.valores.size()));
@@ -157,8 +160,8 @@ std::vector<Subcomando> Consultas() {
          0,
          {{"modelo", QString::fromUtf8("Só os veículos deste rastreador."), "M"},
           {"nome",
-           QString::fromUtf8(
-               "Só os nomes que contêm PADRÃO (sem distinguir maiúsculas;\n* e ? como curingas)."),
+           QString::fromUtf8("Só os nomes que contêm PADRÃO, sem distinguir maiúsculas: * é qualquer\n"
+                             "sequência, ? um caractere qualquer (\"/\" também), [abc] um destes."),
            QString::fromUtf8("PADRÃO")},
           {"de", QString::fromUtf8("Só os números a partir de N."), "N"},
           {"ate", QString::fromUtf8("Só os números até N."), "N"},

@@ -3,12 +3,12 @@
 #include "Status.h"
 #include "Subcomando.h"
 #include "nucleo/Aplicacao.h"
+#include "nucleo/ArquivoDeSaida.h"
 #include "nucleo/Desfazer.h"
 #include "nucleo/Gravacao.h"
 #include "shell/InteiroTexto.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 #include <cstdio>
 #include <set>
@@ -26,7 +26,7 @@ QString Exemplo(const char *opcao, const char *exemplo) {
 std::vector<std::pair<int32_t, int32_t>> Numeros(const QCommandLineParser &p) {
     std::vector<std::pair<int32_t, int32_t>> numeros;
     if (!p.isSet("veiculos")) return numeros;
-    for (const QString &item : p.value("veiculos").split(',')) {
+    for (const QString &item : Lista(p, "veiculos").split(',')) {
         const QString t = item.trimmed();
         const qsizetype traco = t.indexOf('-', 1);
         const auto primeiro = TextoParaInteiro(traco < 0 ? t : t.left(traco));
@@ -57,7 +57,7 @@ nucleo::Selecao LeSelecao(const QCommandLineParser &p) {
     s.modelo = Inteiro(p, "modelo");
     s.de = Inteiro(p, "de");
     s.ate = Inteiro(p, "ate");
-    s.nome = p.value("nome");
+    if (PadraoDoNome(p)) s.nome = p.value("nome");
     s.firmwareMinimo = Firmware(p, "firmware-min");
     s.firmwareAbaixo = Firmware(p, "firmware-abaixo");
     return s;
@@ -68,7 +68,7 @@ std::optional<std::set<size_t>> Escolhidos(const QCommandLineParser &p, const nu
     if (!p.isSet("secoes") && !p.isSet("campos")) return std::nullopt;
     std::set<size_t> posicoes;
     if (p.isSet("secoes"))
-        for (const QString &texto : p.value("secoes").split(',')) {
+        for (const QString &texto : Lista(p, "secoes").split(',')) {
             const std::optional<int32_t> secao = TextoParaInteiro(texto.trimmed());
             if (!secao)
                 Recusa(Invalido, QString::fromUtf8("--secoes: \"%1\" não é uma seção").arg(texto) +
@@ -78,7 +78,7 @@ std::optional<std::set<size_t>> Escolhidos(const QCommandLineParser &p, const nu
                 if (catalogo[i].secao == *secao) posicoes.insert(i);
         }
     if (p.isSet("campos"))
-        for (const QString &texto : p.value("campos").split(',')) {
+        for (const QString &texto : Lista(p, "campos").split(',')) {
             const QStringList partes = texto.trimmed().split('.');
             const auto secao = TextoParaInteiro(partes.value(0)), token = TextoParaInteiro(partes.value(1));
             if (partes.size() != 2 || !secao || !token)
@@ -133,6 +133,7 @@ QString Fonte(const QCommandLineParser &p) {
 struct Relatorio {
     QString caminho;
     Formato formato = Formato::Csv;
+    std::shared_ptr<nucleo::ArquivoDeSaida> arquivo = std::make_shared<nucleo::ArquivoDeSaida>();
 };
 
 std::optional<Relatorio> LeRelatorio(const QCommandLineParser &p) {
@@ -152,12 +153,10 @@ void ConfereRelatorio(const Relatorio &r, const QString &entrada) {
     if (!entrada.isEmpty() && destino.exists() &&
         destino.canonicalFilePath() == QFileInfo(entrada).canonicalFilePath())
         Recusa(Invalido, QString::fromUtf8("--relatorio: %1 é o próprio arquivo aplicado.").arg(r.caminho));
-    QSaveFile teste(r.caminho);
-    if (destino.isDir() || !teste.open(QIODevice::WriteOnly))
-        Recusa(Invalido,
-               QString::fromUtf8("O relatório %1 não pôde ser escrito (%2); nada foi alterado.")
-                   .arg(r.caminho, destino.isDir() ? QString::fromUtf8("é uma pasta") : teste.errorString()));
-    teste.cancelWriting();
+    // Kept open until the end: a FIFO's reader must see one report, not an early end.
+    if (!r.arquivo->Abre(r.caminho))
+        Recusa(Invalido, QString::fromUtf8("O relatório %1 não pôde ser escrito (%2); nada foi alterado.")
+                             .arg(r.caminho, r.arquivo->Erro()));
 }
 
 Tabela TabelaDoPlano(const nucleo::Plano &plano) {
@@ -197,12 +196,9 @@ bool EscreveRelatorio(Terminal &t, const Relatorio &r, const Tabela &tabela, con
           << ",\n  \"veiculos\": " << TabelaJson(tabela, "  ") << "\n}\n";
     }
     s.flush();
-    const QByteArray bytes = texto.toUtf8();
-    QSaveFile arquivo(r.caminho);
-    if (arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size() && arquivo.commit())
-        return true;
-    t.Aviso(QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).\n")
-                .arg(r.caminho, arquivo.errorString()));
+    if (r.arquivo->Escreve(texto.toUtf8()) && r.arquivo->Conclui()) return true;
+    t.Aviso(
+        QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).\n").arg(r.caminho, r.arquivo->Erro()));
     return false;
 }
 
@@ -256,15 +252,14 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
             Exige(nucleo::CarregaValores(sessao, {'F', numero}, valores));
             pedido = DeValores(valores, escolhidos, catalogo);
         } else {
-            const int32_t numero = *Inteiro(p, "de-veiculo");
-            std::vector<nucleo::Veiculo> lista;
-            Exige(nucleo::ListaVeiculos(sessao, lista));
-            if (std::none_of(lista.begin(), lista.end(),
-                             [&](const nucleo::Veiculo &v) { return v.numero == numero; }))
-                Recusa(Invalido, QString::fromUtf8("Veículo %1 não encontrado.").arg(numero));
-            nucleo::Valores valores;
-            Exige(nucleo::CarregaValores(sessao, {'P', numero}, valores));
-            pedido = DeValores(valores, escolhidos, catalogo);
+            const Dono origem = CarregaDono(conexao, {Alvo::Tipo::Veiculo, *Inteiro(p, "de-veiculo"), {}});
+            // Copied onto others only what the window would let an operator edit: a
+            // vehicle it does not configure holds nothing to copy, and would empty them.
+            if (!origem.veiculo->editavel)
+                Recusa(Invalido, QString::fromUtf8("Veículo %1 (%2): %3; não serve de origem.")
+                                     .arg(origem.alvo.numero)
+                                     .arg(origem.veiculo->nome, origem.veiculo->motivo));
+            pedido = DeValores(origem.valores, escolhidos, catalogo);
         }
         Exige(nucleo::EscolheVeiculos(sessao, selecao, escolha));
     }
@@ -293,7 +288,10 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
     if (!simular && !(opcoes.tudoOuNada && (recusados > 0 || desfazIncompleto))) {
         // Told before the writes, so that an interrupted run can still be undone.
         lote = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        t.Aviso(QString::fromUtf8("Gravando o lote %1.\n").arg(lote));
+        const bool haOQueGravar =
+            std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
+                        [](const auto &v) { return v.desfecho == nucleo::Desfecho::Mudaria; });
+        if (haOQueGravar) t.Aviso(QString::fromUtf8("Gravando o lote %1.\n").arg(lote));
         aplicado = nucleo::Aplica(sessao, plano, opcoes, lote, Linha(t, "Aplicando"));
         // A commit that went out unanswered: asked on a new connection, so
         // that the report says what the server holds.
@@ -349,11 +347,11 @@ std::vector<Subcomando> Frotas() {
          0,
          {{"veiculos",
            QString::fromUtf8("Números e faixas, separados por vírgula (ex.: 100000,100010-100020)."),
-           "LISTA"},
+           ValorLista},
           {"modelo", QString::fromUtf8("Só os veículos deste rastreador (1410 conta como 1310)."), "M"},
           {"nome",
-           QString::fromUtf8(
-               "Só os nomes que contêm PADRÃO (sem distinguir maiúsculas;\n* e ? como curingas)."),
+           QString::fromUtf8("Só os nomes que contêm PADRÃO, sem distinguir maiúsculas: * é qualquer\n"
+                             "sequência, ? um caractere qualquer (\"/\" também), [abc] um destes."),
            QString::fromUtf8("PADRÃO")},
           {"de", QString::fromUtf8("Só os números a partir de N."), "N"},
           {"ate", QString::fromUtf8("Só os números até N."), "N"},
@@ -364,11 +362,13 @@ std::vector<Subcomando> Frotas() {
           {"arquivo",
            QString::fromUtf8("Aplica os campos do arquivo de configuração (- lê a entrada padrão)."),
            "ARQUIVO"},
-          {"de-veiculo", QString::fromUtf8("Aplica os valores do veículo N."), "N"},
+          {"de-veiculo",
+           QString::fromUtf8("Aplica os valores do veículo N (um que o Tarvik consulta e deixa editar)."),
+           "N"},
           {"desfazer", QString::fromUtf8("Põe de volta o que o lote LOTE mudou (como um novo lote)."),
            "LOTE"},
-          {"secoes", QString::fromUtf8("Só os campos destas seções (ex.: 14,15)."), "LISTA"},
-          {"campos", QString::fromUtf8("Só estes campos, como seção.token (ex.: 14.1,25.2)."), "LISTA"},
+          {"secoes", QString::fromUtf8("Só os campos destas seções (ex.: 14,15)."), ValorLista},
+          {"campos", QString::fromUtf8("Só estes campos, como seção.token (ex.: 14.1,25.2)."), ValorLista},
           {"simular", QString::fromUtf8("Só a simulação: nada é gravado.")},
           {"sobrescrever",
            QString::fromUtf8("Grava também os veículos que outro operador gravou depois da simulação.")},

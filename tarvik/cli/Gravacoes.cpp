@@ -19,7 +19,7 @@ namespace {
 std::optional<std::set<int32_t>> Secoes(const QCommandLineParser &p) {
     if (!p.isSet("secoes")) return std::nullopt;
     std::set<int32_t> secoes;
-    for (const QString &texto : p.value("secoes").split(',')) {
+    for (const QString &texto : Lista(p, "secoes").split(',')) {
         const std::optional<int32_t> secao = TextoParaInteiro(texto.trimmed());
         if (!secao)
             Recusa(
@@ -185,7 +185,7 @@ std::vector<Subcomando> Gravacoes() {
            QString::fromUtf8("O arquivo de configuração a gravar (obrigatório; - lê a entrada padrão)."),
            "ARQUIVO"},
           {"secoes", QString::fromUtf8("Só os campos destas seções, separadas por vírgula (ex.: 14,15)."),
-           "LISTA"},
+           ValorLista},
           {"simular", QString::fromUtf8("Verifica e imprime as alterações, sem gravar nada.")},
           {"sobrescrever",
            QString::fromUtf8("Grava mesmo que outro operador tenha gravado os mesmos campos\n"

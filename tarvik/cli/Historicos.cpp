@@ -7,6 +7,9 @@
 #include "nucleo/Historico.h"
 #include "shell/InteiroTexto.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 namespace cli {
 
 namespace {
@@ -25,15 +28,61 @@ std::optional<std::pair<int32_t, int32_t>> CampoPedido(const QCommandLineParser 
     const QStringList partes = p.value("campo").split('.');
     const auto secao = TextoParaInteiro(partes.value(0)), token = TextoParaInteiro(partes.value(1));
     if (partes.size() != 2 || !secao || !token)
-        Recusa(Invalido, QString::fromUtf8("--campo: \"%1\" não é seção.token (exemplo: --campo 14.9).").arg(p.value("campo")));
+        Recusa(Invalido, QString::fromUtf8("--campo: \"%1\" não é seção.token (exemplo: --campo 14.9).")
+                             .arg(p.value("campo")));
     return std::pair{*secao, *token};
+}
+
+// --desde as the history's clock writes it ("2026-12-16 08:00:00"), from the
+// documented form or the ISO one; status 2 on anything else.
+QString Desde(const QCommandLineParser &p) {
+    if (!p.isSet("desde")) return {};
+    const QString texto = p.value("desde").trimmed();
+    for (const char *formato : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm",
+                                "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime quando = QDateTime::fromString(texto, formato);
+        if (quando.isValid()) return quando.toString("yyyy-MM-dd HH:mm:ss");
+    }
+    Recusa(Invalido, QString::fromUtf8("--desde: \"%1\" não é uma data (AAAA-MM-DD, AAAA-MM-DD HH:MM:SS ou "
+                                       "AAAA-MM-DDTHH:MM:SS, no relógio do servidor).")
+                         .arg(p.value("desde")));
+}
+
+// An owner that is not there now and never was says nothing: it is most
+// likely a typo, told as one.
+void ExigeConhecido(Conexao &conexao, const Alvo &alvo) {
+    nucleo::Sessao &sessao = conexao.Sessao();
+    if (alvo.tipo == Alvo::Tipo::Perfil) {
+        std::optional<nucleo::Perfil> perfil;
+        Exige(nucleo::BuscaPerfil(sessao, "=", alvo.numero, perfil));
+        if (!perfil) Recusa(Invalido, QString::fromUtf8("Perfil %1 não encontrado.").arg(alvo.numero));
+        return;
+    }
+    std::vector<nucleo::Veiculo> todos;
+    Exige(nucleo::ListaVeiculos(sessao, todos));
+    if (std::none_of(todos.begin(), todos.end(), [&](const auto &v) { return v.numero == alvo.numero; }))
+        Recusa(Invalido, QString::fromUtf8("Veículo %1 não encontrado.").arg(alvo.numero));
+}
+
+// Likewise a field that the catalogue does not have and the history never saw.
+void ExigeCampoConhecido(const nucleo::Catalogo &catalogo,
+                         const std::vector<nucleo::GravacaoPassada> &gravacoes,
+                         std::pair<int32_t, int32_t> campo) {
+    const auto [secao, token] = campo;
+    if (nucleo::PosicaoDe(catalogo, secao, token)) return;
+    for (const nucleo::GravacaoPassada &g : gravacoes)
+        for (const nucleo::Alteracao &a : g.alteracoes)
+            if (a.secao == secao && a.token == token) return;
+    Recusa(Invalido, QString::fromUtf8("--campo: o campo %1.%2 não existe no catálogo nem no histórico.")
+                         .arg(secao)
+                         .arg(token));
 }
 
 int Historico(const QCommandLineParser &p, Terminal &t) {
     const Alvo alvo = LeAlvo(p.positionalArguments().at(0), false);
     const Formato formato = LeFormato(p.value("formato"));
     const auto campo = CampoPedido(p);
-    const QString desde = p.value("desde");
+    const QString desde = Desde(p);
     Conexao conexao;
     Tabela tabela{{{"gravacao", QString::fromUtf8("Gravação")},
                    {"quando", "Quando"},
@@ -47,15 +96,18 @@ int Historico(const QCommandLineParser &p, Terminal &t) {
                    {"depois", "Depois"}},
                   {}};
     const nucleo::Catalogo &catalogo = conexao.Catalogo();
-    for (const nucleo::GravacaoPassada &g : LeGravacoes(conexao, alvo)) {
+    const std::vector<nucleo::GravacaoPassada> gravacoes = LeGravacoes(conexao, alvo);
+    if (gravacoes.empty()) ExigeConhecido(conexao, alvo);
+    if (campo) ExigeCampoConhecido(catalogo, gravacoes, *campo);
+    for (const nucleo::GravacaoPassada &g : gravacoes) {
         // Both clocks write year first: texts compare as dates.
         if (!desde.isEmpty() && g.dataHora < desde) continue;
         for (const nucleo::Alteracao &a : g.alteracoes) {
             if (campo && (a.secao != campo->first || a.token != campo->second)) continue;
             const auto pos = nucleo::PosicaoDe(catalogo, a.secao, a.token);
-            tabela.linhas.push_back({g.id, g.dataHora, g.usuario, g.estacao, g.origem, QString::number(a.secao),
-                                     QString::number(a.token), pos ? catalogo[*pos].descricao : QString(), a.antes,
-                                     a.depois});
+            tabela.linhas.push_back({g.id, g.dataHora, g.usuario, g.estacao, g.origem,
+                                     QString::number(a.secao), QString::number(a.token),
+                                     pos ? catalogo[*pos].descricao : QString(), a.antes, a.depois});
         }
     }
     Imprime(t.saida, tabela, formato);
@@ -64,7 +116,8 @@ int Historico(const QCommandLineParser &p, Terminal &t) {
 
 int Restaurar(const QCommandLineParser &p, Terminal &t) {
     const Alvo alvo = LeAlvo(p.positionalArguments().at(0), false);
-    if (!p.isSet("gravacao")) Recusa(Invalido, QString::fromUtf8("Falta --gravacao ID.\nUse: tarvik-cli restaurar --help"));
+    if (!p.isSet("gravacao"))
+        Recusa(Invalido, QString::fromUtf8("Falta --gravacao ID.\nUse: tarvik-cli restaurar --help"));
     Conexao conexao;
     const Dono dono = CarregaDono(conexao, alvo);
     std::optional<nucleo::GravacaoPassada> gravacao;
@@ -96,7 +149,9 @@ std::vector<Subcomando> Historicos() {
              "(vazio: sem valor)."),
          1,
          1,
-         {{"desde", QString::fromUtf8("Só as gravações a partir desta data (AAAA-MM-DD[ HH:MM:SS])."),
+         {{"desde",
+           QString::fromUtf8("Só as gravações a partir desta data, no relógio do servidor:\n"
+                             "AAAA-MM-DD, AAAA-MM-DD HH:MM[:SS] ou AAAA-MM-DDTHH:MM[:SS]."),
            "DATA"},
           {"campo", QString::fromUtf8("Só este campo, como seção.token (ex.: 14.9)."), "S.T"},
           OpcaoFormato()},

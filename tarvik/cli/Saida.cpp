@@ -1,13 +1,12 @@
 #include "Saida.h"
 
 #include "Status.h"
+#include "nucleo/Csv.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace cli {
-
-namespace {
 
 // Control characters shown escaped, as in JSON: a value keeps its line.
 QString Visivel(const QString &v) {
@@ -19,7 +18,7 @@ QString Visivel(const QString &v) {
             s += "\\t";
         else if (c == '\r')
             s += "\\r";
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
             s += QString("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
         else
             s += c;
@@ -27,14 +26,11 @@ QString Visivel(const QString &v) {
     return s;
 }
 
+namespace {
+
 QString Celula(const Coluna &c, const QString &v) {
     if (c.tipo == Tipo::Logico) return v == "true" ? QString::fromUtf8("sim") : QString::fromUtf8("não");
     return Visivel(v);
-}
-
-QString Csv(const QString &v) {
-    if (!v.contains(QRegularExpression("[,\"\r\n]"))) return v;
-    return '"' + QString(v).replace("\"", "\"\"") + '"';
 }
 
 QString ValorJson(const Coluna &c, const QString &v) {
@@ -127,14 +123,10 @@ void Imprime(QTextStream &s, const Tabela &t, Formato f) {
     case Formato::Csv: {
         QStringList cabecalho;
         for (const Coluna &c : t.colunas)
-            cabecalho << Csv(c.chave);
-        s << cabecalho.join(',') << '\n';
-        for (const QStringList &l : t.linhas) {
-            QStringList campos;
-            for (const QString &v : l)
-                campos << Csv(v);
-            s << campos.join(',') << '\n';
-        }
+            cabecalho << c.chave;
+        s << nucleo::LinhaCsv(cabecalho);
+        for (const QStringList &l : t.linhas)
+            s << nucleo::LinhaCsv(l);
         break;
     }
     }

@@ -49,6 +49,10 @@ QString TabelaJson(const Tabela &t, const QString &recuo = {});
 // "1 campo", "2 campos".
 QString Quantos(qsizetype n, const char *umUtf8, const char *variosUtf8);
 
+// A text with its control characters escaped as in JSON, for a terminal:
+// a value read from the database keeps its line and sends no escape sequence.
+QString Visivel(const QString &v);
+
 // A JSON string literal.
 QString Json(const QString &texto);
 // One object on one line: {"k": v, ...}, values already JSON.

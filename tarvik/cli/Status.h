@@ -13,7 +13,8 @@ enum Status {
     Feito = 0,
     Falhas = 1,      // validation failures, or differences found
     Invalido = 2,    // bad command line, target or file; nothing changed
-    BancoFalhou = 3, // database unreachable or failed; nothing written
+    BancoFalhou = 3, // database unreachable or failed; nothing written (a fleet run: nothing more)
+    SaidaFalhou = 4, // done, but standard output or --saida could not be written whole
 };
 
 struct Erro {

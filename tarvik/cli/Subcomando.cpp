@@ -1,6 +1,7 @@
 #include "Subcomando.h"
 
 #include "Status.h"
+#include "nucleo/PadraoDeNome.h"
 #include "shell/InteiroTexto.h"
 #include "shell/uConfig.h"
 
@@ -15,7 +16,10 @@ const QString TextoStatus =
                       "  0  feito\n"
                       "  1  falhas de validação, ou diferenças encontradas\n"
                       "  2  linha de comando, alvo ou arquivo inválido; nada foi alterado\n"
-                      "  3  banco de dados inacessível ou com falha; nada foi gravado\n");
+                      "  3  banco de dados inacessível ou com falha; nada foi gravado (em aplicar, os\n"
+                      "     veículos gravados antes da falha ficam gravados: rode de novo para terminar)\n"
+                      "  4  feito, mas a saída padrão ou o arquivo de --saida não pôde ser escrito por\n"
+                      "     completo\n");
 
 QCommandLineOption OpcaoAjuda() { return {{"h", "help"}, QString::fromUtf8("Mostra esta ajuda.")}; }
 
@@ -58,7 +62,53 @@ QString ErroDeOpcoes(const QCommandLineParser &p) {
     return QString::fromUtf8("falta o valor da opção %1").arg(m.hasMatch() ? m.captured(1) : QString());
 }
 
+bool TomaValor(const Subcomando &s, const QString &nome) {
+    for (const QCommandLineOption &o : s.opcoes)
+        if (o.names().contains(nome)) return !o.valueName().isEmpty();
+    return false;
+}
+
+bool NumeroNegativo(const QString &a) {
+    static const QRegularExpression numero("^-[0-9]+$");
+    return numero.match(a).hasMatch();
+}
+
+// A negative number is an argument, not an option ("mostrar -2" needs no
+// "--"): the arguments go after the options, behind a "--", in their order.
+QStringList ArgumentosNoFim(const Subcomando &s, const QStringList &argumentos) {
+    QStringList opcoes, posicionais;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString &a = argumentos[i];
+        if (a == "--") {
+            posicionais += argumentos.mid(i + 1);
+            break;
+        }
+        if (!a.startsWith('-') || a == "-" || NumeroNegativo(a)) {
+            posicionais << a;
+            continue;
+        }
+        opcoes << a;
+        if (a.startsWith("--") && !a.contains('=') && TomaValor(s, a.mid(2))) {
+            if (i + 1 == argumentos.size()) return argumentos; // for the parser to say its value is missing
+            opcoes << argumentos[++i];
+        }
+    }
+    return opcoes + QStringList{"--"} + posicionais;
+}
+
+// An option given twice would silently lose a value: a list adds up, any
+// other is refused.
+void RecusaRepetidas(const Subcomando &s, const QCommandLineParser &p) {
+    for (const QCommandLineOption &o : s.opcoes)
+        if (!o.valueName().isEmpty() && o.valueName() != ValorLista && p.values(o.names().first()).size() > 1)
+            Recusa(Invalido,
+                   QString::fromUtf8("a opção --%1 foi dada mais de uma vez\nUse: tarvik-cli %2 --help")
+                       .arg(o.names().first(), s.nome));
+}
+
 } // namespace
+
+QString Lista(const QCommandLineParser &p, const QString &opcao) { return p.values(opcao).join(','); }
 
 const std::vector<Subcomando> &Subcomandos() {
     static const std::vector<Subcomando> todos = [] {
@@ -87,6 +137,15 @@ std::optional<int32_t> Inteiro(const QCommandLineParser &p, const QString &opcao
     return n;
 }
 
+std::optional<QRegularExpression> PadraoDoNome(const QCommandLineParser &p) {
+    if (!p.isSet("nome")) return std::nullopt;
+    const std::optional<QRegularExpression> padrao = nucleo::PadraoDeNome(p.value("nome"));
+    if (!padrao)
+        Recusa(Invalido,
+               QString::fromUtf8("--nome: \"%1\" não é um padrão (um [ sem o seu ]?).").arg(p.value("nome")));
+    return padrao;
+}
+
 void ExigeSecao(int32_t secao) {
     const auto &codigos = uConfig::CodigosSecao;
     if (std::find(codigos.begin(), codigos.end(), QString::number(secao)) == codigos.end())
@@ -100,8 +159,9 @@ int Roda(const Subcomando &s, const QStringList &argumentos, Terminal &t) {
     p.addOption(ajuda);
     for (const QCommandLineOption &o : s.opcoes)
         p.addOption(o);
-    if (!p.parse(QStringList{"tarvik-cli " + s.nome} + argumentos))
+    if (!p.parse(QStringList{"tarvik-cli " + s.nome} + ArgumentosNoFim(s, argumentos)))
         Recusa(Invalido, ErroDeOpcoes(p) + QString::fromUtf8("\nUse: tarvik-cli %1 --help").arg(s.nome));
+    RecusaRepetidas(s, p);
     if (p.isSet(ajuda)) {
         t.saida << Ajuda(s);
         return Feito;
@@ -124,8 +184,13 @@ QString AjudaGeral() {
                "mesmas configurações da janela (TARVIK_CONEXAO e TARVIK_DIALETO, ou [BDados] em\n"
                "~/.config/Tarvik/Tarvik.ini). Não precisa de tela.\n\n"
                "Comandos:\n%1\n"
-               "Alvos: um número de veículo (100000) ou um perfil (perfil:-2); em diferencas, também\n"
-               "um arquivo de configuração (arquivo:CAMINHO).\n\n"
+               "Alvos: um número de veículo (100000, ou -5 sem precisar de --) ou um perfil\n"
+               "(perfil:-2); em diferencas, também um arquivo de configuração (arquivo:CAMINHO).\n"
+               "Uma opção de LISTA pode ser repetida, e os valores se somam; outra opção repetida é\n"
+               "recusada. --saida e --relatorio escrevem um arquivo comum inteiro ou nada, legível só\n"
+               "pelo dono (modo 0600); um FIFO ou dispositivo que já existe é escrito no lugar.\n"
+               "Em csv, um valor que uma planilha tomaria por fórmula (=, +, -, @, tabulação) vem\n"
+               "precedido de ' (apóstrofo); um número como -30 fica como está.\n\n"
                "Opções:\n"
                "  -h, --help  Mostra esta ajuda; \"tarvik-cli COMANDO --help\" mostra a de um comando.\n"
                "  --versao    Mostra a versão.\n\n%2")

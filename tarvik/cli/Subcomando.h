@@ -6,6 +6,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <functional>
 
 namespace cli {
@@ -29,11 +30,20 @@ int Roda(const Subcomando &s, const QStringList &argumentos, Terminal &t);
 // The general help, with the list of subcommands and the exit statuses.
 QString AjudaGeral();
 
+// The value name of an option that may be given again, its values adding
+// up (--veiculos 1 --veiculos 2 is --veiculos 1,2); any other option given
+// twice is refused.
+inline const QString ValorLista = "LISTA";
+// Such an option's values, joined by commas.
+QString Lista(const QCommandLineParser &p, const QString &opcao);
+
 // Options shared by several subcommands.
 QCommandLineOption OpcaoFormato();
 // An integer option's value by the program's one integer rule; status 2 when not one.
 std::optional<int32_t> Inteiro(const QCommandLineParser &p, const QString &opcao);
 
+// --nome as a pattern (nucleo::PadraoDeNome); status 2 when it is not one.
+std::optional<QRegularExpression> PadraoDoNome(const QCommandLineParser &p);
 // One of the six section codes; status 2 otherwise.
 void ExigeSecao(int32_t secao);
 

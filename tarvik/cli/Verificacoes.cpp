@@ -3,12 +3,22 @@
 #include "Checagem.h"
 #include "Status.h"
 #include "Subcomando.h"
-#include "shell/Cp1252.h"
 #include "editor/ClasseValor.h"
+#include "shell/Cp1252.h"
 
 namespace cli {
 
 namespace {
+
+// A model without stored rules passes every value: that is said, not hidden.
+void AvisaSemRegras(Conexao &conexao, Terminal &t, int32_t modelo) {
+    int32_t regras = 0;
+    Exige(nucleo::ContaRegras(conexao.Sessao(), modelo, regras));
+    if (regras == 0)
+        t.Aviso(QString::fromUtf8("O rastreador %1 não tem regras armazenadas: só os textos e os tipos "
+                                  "foram verificados.\n")
+                    .arg(modelo));
+}
 
 int Validar(const QCommandLineParser &p, Terminal &t) {
     const Formato formato = LeFormato(p.value("formato"));
@@ -32,6 +42,10 @@ int Validar(const QCommandLineParser &p, Terminal &t) {
         const Dono dono = CarregaDono(conexao, *alvo);
         campos = CamposDe(dono);
         if (!modelo && dono.veiculo) modelo = dono.veiculo->modelo;
+    }
+    if (modelo) {
+        modelo = nucleo::ModeloLido(*modelo);
+        AvisaSemRegras(conexao, t, *modelo);
     }
     const auto falhas = Checa(conexao, campos, modelo);
     Imprime(t.saida, TabelaDeFalhas(conexao.Catalogo(), falhas), formato);

@@ -42,7 +42,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 44> Textos = {{
+constexpr std::array<Texto, 45> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -159,6 +159,9 @@ constexpr std::array<Texto, 44> Textos = {{
     // the SQL reader and the quoting of values assume.
     {Comando::LiteraisConformes, "set standard_conforming_strings = on", "set standard_conforming_strings = on"},
     {Comando::LeLiteraisConformes, "show standard_conforming_strings", "show standard_conforming_strings"},
+    // How many rules a model has: none is said, not taken as every value passing.
+    {Comando::RegrasDoRastreador, "select count(*) from tDEf_VeiculoConfig where Rastreador = %d",
+     "select count(*) from tDEf_VeiculoConfig where Rastreador = %d"},
 }};
 
 #undef VALORES

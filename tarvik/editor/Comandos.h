@@ -53,6 +53,7 @@ enum class Comando {
     EsperaLimitada,
     LiteraisConformes,
     LeLiteraisConformes,
+    RegrasDoRastreador,
 };
 
 // The template of a statement in a dialect.

@@ -1,7 +1,10 @@
 #include "uFrota.h"
 
+#include "nucleo/ArquivoDeSaida.h"
+#include "nucleo/Csv.h"
 #include "nucleo/Gravacao.h"
 #include "nucleo/Ligacao.h"
+#include "nucleo/PadraoDeNome.h"
 #include "plataforma/Mensagens.h"
 #include "shell/Cp1252.h"
 #include "shell/InteiroTexto.h"
@@ -15,7 +18,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -48,11 +50,6 @@ std::optional<std::vector<std::pair<int32_t, int32_t>>> Numeros(const QString &t
         numeros.push_back({*primeiro, *ultimo});
     }
     return numeros;
-}
-
-QString Csv(const QString &v) {
-    if (!v.contains(',') && !v.contains('"') && !v.contains('\n')) return v;
-    return '"' + QString(v).replace("\"", "\"\"") + '"';
 }
 
 } // namespace
@@ -192,6 +189,9 @@ void TfFrota::Simular() {
         !inteiro(eAte, selecao.ate, "Até"))
         return;
     selecao.nome = eNome->text().trimmed();
+    if (!selecao.nome.isEmpty() && !nucleo::PadraoDeNome(selecao.nome))
+        return aviso(
+            QString::fromUtf8("Nome: \"%1\" não é um padrão (um [ sem o seu ]?).").arg(selecao.nome));
     for (auto [e, destino] :
          {std::pair{eFirmwareMin, &selecao.firmwareMinimo}, {eFirmwareAbaixo, &selecao.firmwareAbaixo}}) {
         if (e->text().trimmed().isEmpty()) continue;
@@ -352,12 +352,11 @@ bool TfFrota::SalvaRelatorio(const QString &caminho) {
     for (int i = 0; i < modelo->rowCount(); ++i) {
         QStringList linha;
         for (int c = 0; c < modelo->columnCount(); ++c)
-            linha << Csv(modelo->item(i, c)->text());
-        texto += linha.join(',') + "\n";
+            linha << modelo->item(i, c)->text();
+        texto += nucleo::LinhaCsv(linha);
     }
-    const QByteArray bytes = texto.toUtf8();
-    QSaveFile arquivo(caminho);
-    return arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size() && arquivo.commit();
+    QString erro;
+    return nucleo::EscreveArquivo(caminho, texto.toUtf8(), erro);
 }
 
 void TfFrota::Relatorio() {

@@ -38,13 +38,14 @@ Veiculo LeVeiculo(Sessao &sessao) {
     Veiculo v;
     v.numero = sessao.bd.Inteiro(1);
     v.nome = sessao.bd.Texto(2);
-    v.modelo = sessao.bd.Inteiro(3);
-    if (v.modelo == 1410) v.modelo = 1310;
+    v.modelo = ModeloLido(sessao.bd.Inteiro(3));
     v.versao = sessao.bd.Texto(4);
     return v;
 }
 
 } // namespace
+
+int32_t ModeloLido(int32_t modelo) { return modelo == 1410 ? 1310 : modelo; }
 
 bool PermiteEditar(int32_t modelo, const QString &versao) {
     if (modelo == 0 || modelo == 1750) return false;

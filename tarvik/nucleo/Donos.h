@@ -42,6 +42,10 @@ Resultado BuscaPerfil(Sessao &sessao, const QString &sentido, int32_t numero, st
 Resultado ListaPerfis(Sessao &sessao, std::vector<Perfil> &perfis);
 Resultado ListaVeiculos(Sessao &sessao, std::vector<Veiculo> &veiculos);
 
+// A model as the program reads it: a 1410 is a 1310, for the lookup, the
+// listings and the rules alike.
+int32_t ModeloLido(int32_t modelo);
+
 // The model and firmware gate. Raises plataforma::ErroConversao on a
 // version text it cannot read.
 bool PermiteEditar(int32_t modelo, const QString &versao);

@@ -1,6 +1,7 @@
 #include "Frota.h"
 
-#include <QRegularExpression>
+#include "PadraoDeNome.h"
+
 #include <algorithm>
 
 namespace nucleo {
@@ -12,9 +13,8 @@ bool Selecao::Vazia() const {
 
 Escolha Filtra(const std::vector<Veiculo> &todos, const Selecao &s) {
     Escolha escolha;
-    const QRegularExpression padrao(QRegularExpression::wildcardToRegularExpression(
-                                        s.nome, QRegularExpression::UnanchoredWildcardConversion),
-                                    QRegularExpression::CaseInsensitiveOption);
+    // A text that is not a pattern selects nothing; the faces refuse it first.
+    const std::optional<QRegularExpression> padrao = PadraoDeNome(s.nome);
     auto naLista = [&](int32_t n) {
         if (s.numeros.empty()) return true;
         return std::any_of(s.numeros.begin(), s.numeros.end(),
@@ -24,7 +24,7 @@ Escolha Filtra(const std::vector<Veiculo> &todos, const Selecao &s) {
         if (!naLista(v.numero) || (s.modelo && v.modelo != *s.modelo) || (s.de && v.numero < *s.de) ||
             (s.ate && v.numero > *s.ate))
             continue;
-        if (!s.nome.isEmpty() && !padrao.match(v.nome).hasMatch()) continue;
+        if (!s.nome.isEmpty() && !(padrao && padrao->match(v.nome).hasMatch())) continue;
         if (!s.firmwareMinimo.isNull() || !s.firmwareAbaixo.isNull()) {
             qsizetype resto = 0;
             const QVersionNumber versao = QVersionNumber::fromString(v.versao.trimmed(), &resto);

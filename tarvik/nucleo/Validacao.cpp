@@ -88,6 +88,17 @@ std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, co
     return sessao.EmLotes() ? EmLote(sessao, m, valores, consulta) : UmAUm(sessao, m, valores, consulta);
 }
 
+Resultado ContaRegras(Sessao &sessao, int32_t modelo, int32_t &quantas) {
+    quantas = 0;
+    if (!sessao.Livre()) return SemConexao();
+    if (sessao.Executa(Comando::RegrasDoRastreador, {modelo}) <= 0 || !sessao.bd.Proxima()) {
+        sessao.bd.Derruba();
+        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar as regras no servidor."));
+    }
+    quantas = sessao.bd.Inteiro(1);
+    return {};
+}
+
 std::vector<FalhaDeCampo> ValidaRegrasUmAUm(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores) {
     Resultado ignorado;
     return UmAUm(sessao, ParaBanco(modelo), valores, ignorado);

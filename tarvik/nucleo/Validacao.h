@@ -33,6 +33,9 @@ std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, co
 std::vector<FalhaDeCampo> ValidaRegras(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores,
                                        Resultado &consulta);
 
+// How many stored rules the model has.
+Resultado ContaRegras(Sessao &sessao, int32_t modelo, int32_t &quantas);
+
 // ValidaRegras one rule at a time, whatever the connection takes: for a save
 // whose batch failed, so that no rule runs a third time.
 std::vector<FalhaDeCampo> ValidaRegrasUmAUm(Sessao &sessao, const QString &modelo, const ValoresAChecar &valores);

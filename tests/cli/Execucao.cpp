@@ -10,6 +10,10 @@
 namespace teste {
 
 Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos) {
+    return RodaCli(textoConexao, argumentos, Ambiente{});
+}
+
+Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos, const Ambiente &ambiente) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TARVIK_DIALETO"})
@@ -17,7 +21,10 @@ Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos)
     env.insert("TARVIK_CONEXAO", QString::fromStdString(textoConexao));
     const QString dir = QString::fromStdString(DiretorioTemporario());
     env.insert("XDG_CONFIG_HOME", dir); // no user's Tarvik.ini
+    for (const auto &[nome, valor] : ambiente.variaveis)
+        env.insert(nome, valor);
     p.setProcessEnvironment(env);
+    if (!ambiente.saidaPadrao.isEmpty()) p.setStandardOutputFile(ambiente.saidaPadrao);
     p.setWorkingDirectory(dir); // Dbvia's log lands there
     p.start(TARVIK_CLI, argumentos);
     if (!p.waitForFinished(120000)) throw std::runtime_error("tarvik-cli não terminou");

@@ -24,6 +24,15 @@ inline Execucao RodaCli(const Banco &banco, const QStringList &argumentos) {
     return RodaCli(banco.textoConexao, argumentos);
 }
 
+// What a run may change around tarvik-cli: where its standard output goes
+// (a file or a device such as /dev/full; none: read by the test), and
+// variables set in its environment.
+struct Ambiente {
+    QString saidaPadrao;
+    std::map<QString, QString> variaveis;
+};
+Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos, const Ambiente &ambiente);
+
 // Every row of tConfVeiculo, tConfigCtrl and tPadrao.
 std::vector<std::vector<std::string>> Estado(const Banco &banco);
 
