@@ -61,6 +61,7 @@ extern "C" DBVIA_API int32_t Conectar(TConexaoSql *c, const char *driver, const 
 }
 
 extern "C" DBVIA_API int32_t DesConectar(TConexaoSql *c) {
+    EsqueceDiagnostico(c);
     if (c->hStmt != nullptr) {
         SQLFreeStmt(c->hStmt, SQL_CLOSE);
         SQLFreeHandle(SQL_HANDLE_STMT, c->hStmt);

@@ -42,7 +42,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 44> Textos = {{
+constexpr std::array<Texto, 46> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -159,6 +159,13 @@ constexpr std::array<Texto, 44> Textos = {{
     // the SQL reader and the quoting of values assume.
     {Comando::LiteraisConformes, "set standard_conforming_strings = on", "set standard_conforming_strings = on"},
     {Comando::LeLiteraisConformes, "show standard_conforming_strings", "show standard_conforming_strings"},
+    // An all-or-nothing fleet run holds the values whole, in one lock: one per
+    // vehicle would fill PostgreSQL's lock table. Saves wait for the run to end;
+    // plain reads do not.
+    {Comando::TravaValoresDoLote, "select count(*) from tConfVeiculo with (updlock, tablock, holdlock) where 1 = 0",
+     "lock table tConfVeiculo in exclusive mode"},
+    // SQLite only: the files of the connection's databases (seq, name, file).
+    {Comando::BancosDoSqlite, "pragma database_list", "pragma database_list"},
 }};
 
 #undef VALORES

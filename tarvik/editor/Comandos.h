@@ -53,6 +53,8 @@ enum class Comando {
     EsperaLimitada,
     LiteraisConformes,
     LeLiteraisConformes,
+    TravaValoresDoLote,
+    BancosDoSqlite,
 };
 
 // The template of a statement in a dialect.

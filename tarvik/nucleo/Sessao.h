@@ -46,4 +46,9 @@ class Sessao {
 
 Resultado SemConexao();
 
+// The limit that made the last statement fail, in words, when it was one:
+// SQLite's wait for another connection's write, PostgreSQL's lock table or
+// lock wait. Empty otherwise.
+QString LimiteAtingido(Sessao &sessao);
+
 } // namespace nucleo

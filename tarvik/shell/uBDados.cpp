@@ -61,4 +61,11 @@ std::string TBDados::NomeSgbd() {
     return Livre() && ::NomeSgbd(&c, nome, sizeof nome) == 0 ? std::string(nome) : std::string();
 }
 
+std::optional<TBDados::Diagnostico> TBDados::UltimoDiagnostico() {
+    char estado[6] = {0};
+    int32_t nativo = 0;
+    if (::UltimoDiagnostico(&c, estado, sizeof estado, &nativo) != 0) return std::nullopt;
+    return Diagnostico{estado, nativo};
+}
+
 bool TBDados::Livre() const { return LeStatus(c) == 0; }
