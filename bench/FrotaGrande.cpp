@@ -24,6 +24,7 @@ namespace {
 
 struct Medida {
     double segundos = 0;
+    double cpu = 0; // this process's own, user and system: the server's is not in it
     long megabytes = 0;
     int status = -1;
 };
@@ -56,6 +57,8 @@ Medida Roda(const std::string &cli, const Banco &banco, std::vector<std::string>
     wait4(pid, &status, 0, &uso);
     m.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     m.megabytes = uso.ru_maxrss / 1024;
+    m.cpu = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+            double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     posix_spawn_file_actions_destroy(&acoes);
     return m;
@@ -69,8 +72,8 @@ void Lista(const std::string &cli, const char *nome, Sgbd sgbd, int quantos) {
                           ") SELECT 1000000 + i, 'Frota ' || i, CASE i % 2 WHEN 0 THEN 1310 ELSE 2000 END, "
                           "'2.10' FROM n;");
     const Medida m = Roda(cli, banco, {"veiculos"});
-    printf("%-10s veiculos de %7d veículos: %6.2f s, %5ld MB (status %d)\n", nome, quantos, m.segundos,
-           m.megabytes, m.status);
+    printf("%-10s veiculos de %7d veículos: %6.2f s (CPU %5.2f s), %5ld MB (status %d)\n", nome, quantos,
+           m.segundos, m.cpu, m.megabytes, m.status);
     fflush(stdout);
 }
 
@@ -80,9 +83,9 @@ void Simula(const std::string &cli, const char *nome, Sgbd sgbd, int quantos) {
     const std::string relatorio = DiretorioTemporario() + "/relatorio.json";
     const Medida m = Roda(cli, banco,
                           {"aplicar", "--perfil", "-1", "--de", "1000000", "--simular", "--relatorio", relatorio});
-    printf("%-10s simulação de %7d veículos (perfil inteiro, relatório JSON de %ld MB): %6.2f s, %5ld MB "
-           "(status %d)\n",
-           nome, quantos, long(LeArquivo(relatorio).size() >> 20), m.segundos, m.megabytes, m.status);
+    printf("%-10s simulação de %7d veículos (perfil inteiro, relatório JSON de %ld MB): %6.2f s (CPU %5.2f s), "
+           "%5ld MB (status %d)\n",
+           nome, quantos, long(LeArquivo(relatorio).size() >> 20), m.segundos, m.cpu, m.megabytes, m.status);
     fflush(stdout);
 }
 
