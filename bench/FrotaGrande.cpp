@@ -80,12 +80,16 @@ void Lista(const std::string &cli, const char *nome, Sgbd sgbd, int quantos) {
 void Simula(const std::string &cli, const char *nome, Sgbd sgbd, int quantos) {
     const Banco banco = NovoBanco(Conteudo::Demo, sgbd);
     GeraFrota(banco, 1000000, quantos);
+    // Statistics, as a database in use has them: a bulk load leaves the
+    // planner guessing.
+    ExecutaCli(banco, "ANALYZE;");
     const std::string relatorio = DiretorioTemporario() + "/relatorio.json";
-    const Medida m = Roda(cli, banco,
-                          {"aplicar", "--perfil", "-1", "--de", "1000000", "--simular", "--relatorio", relatorio});
-    printf("%-10s simulação de %7d veículos (perfil inteiro, relatório JSON de %ld MB): %6.2f s (CPU %5.2f s), "
-           "%5ld MB (status %d)\n",
-           nome, quantos, long(LeArquivo(relatorio).size() >> 20), m.segundos, m.cpu, m.megabytes, m.status);
+    const Medida m = Roda(
+        cli, banco, {"aplicar", "--perfil", "-1", "--de", "1000000", "--simular", "--relatorio", relatorio});
+    printf(
+        "%-10s simulação de %7d veículos (perfil inteiro, relatório JSON de %ld MB): %6.2f s (CPU %5.2f s), "
+        "%5ld MB (status %d)\n",
+        nome, quantos, long(LeArquivo(relatorio).size() >> 20), m.segundos, m.cpu, m.megabytes, m.status);
     fflush(stdout);
 }
 
@@ -94,7 +98,9 @@ void Simula(const std::string &cli, const char *nome, Sgbd sgbd, int quantos) {
 int main(int argc, char **argv) {
     const std::string cli = argc > 1 ? argv[1] : TARVIK_CLI;
     printf("%s\n", cli.c_str());
+    const bool soSimulacao = argc > 2; // a second argument: the dry runs only
     for (int quantos : {10000, 100000, 200000}) {
+        if (soSimulacao) break;
         Lista(cli, "SQLite", Sgbd::Sqlite, quantos);
         if (PostgresqlDisponivel()) Lista(cli, "PostgreSQL", Sgbd::Postgresql, quantos);
     }
