@@ -66,6 +66,7 @@ extern "C" DBVIA_API int32_t Conectar(TConexaoSql *c, const char *driver, const 
 
 extern "C" DBVIA_API int32_t DesConectar(TConexaoSql *c) {
     if (c == nullptr) return 1;
+    EsqueceDiagnostico(c);
     if (c->hStmt != nullptr) {
         SQLFreeStmt(c->hStmt, SQL_CLOSE);
         SQLFreeHandle(SQL_HANDLE_STMT, c->hStmt);

@@ -72,6 +72,12 @@ DBVIA_API int32_t ExecLoteLimitado(TConexaoSql *conexao, const char *sql, int32_
  * -2 = the driver refused, -3 = no room. */
 DBVIA_API int32_t NomeSgbd(TConexaoSql *conexao, char *destino, int32_t tamanho);
 
+/* The SQLSTATE (5 characters and a NUL, into estado) and the native code
+ * of the first record of the last diagnostic logged for this record, so
+ * that a caller can tell one failure from another. 0 = copied, -1 = none
+ * logged since the record was connected, -3 = no room. */
+DBVIA_API int32_t UltimoDiagnostico(TConexaoSql *conexao, char *estado, int32_t tamanho, int32_t *nativo);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,9 +3,28 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace dbvia {
 namespace {
+
+// The first record of the last diagnostic logged for each connection
+// record, for a caller that must tell one failure from another.
+struct Ultimo {
+    char estado[6];
+    int32_t nativo;
+};
+std::mutex travaUltimos;
+std::unordered_map<const TConexaoSql *, Ultimo> ultimos;
+
+void Lembra(const TConexaoSql *c, const SQLCHAR *estado, SQLINTEGER nativo) {
+    Ultimo u{};
+    memcpy(u.estado, estado, sizeof u.estado - 1);
+    u.nativo = static_cast<int32_t>(nativo);
+    std::lock_guard<std::mutex> g(travaUltimos);
+    ultimos[c] = u;
+}
 
 SQLHANDLE HandlePorTipo(int tipo, TConexaoSql *c) {
     switch (tipo) {
@@ -41,6 +60,7 @@ int LogDiagnostico(int tipo, TConexaoSql *conexao) {
                                     sizeof mensagem, &tamanho);
         if (r == SQL_NO_DATA) return 0;
         if (!Sucesso(r)) return ErroNaChamada(r);
+        if (n == 1) Lembra(conexao, estado, nativo);
         char linha[700];
         mensagem[sizeof mensagem - 1] = 0;
         snprintf(linha, sizeof linha, "SQL State:%s / NativeError:%d\n%s",
@@ -68,4 +88,20 @@ int AlocaHandle(int tipo, TConexaoSql *conexao) {
     return r == SQL_SUCCESS_WITH_INFO ? 1 : 0;
 }
 
+void EsqueceDiagnostico(const TConexaoSql *conexao) {
+    std::lock_guard<std::mutex> g(travaUltimos);
+    ultimos.erase(conexao);
+}
+
 } // namespace dbvia
+
+extern "C" DBVIA_API int32_t UltimoDiagnostico(TConexaoSql *conexao, char *estado, int32_t tamanho,
+                                                int32_t *nativo) {
+    std::lock_guard<std::mutex> g(dbvia::travaUltimos);
+    auto it = dbvia::ultimos.find(conexao);
+    if (it == dbvia::ultimos.end()) return -1;
+    if (estado == nullptr || tamanho < 6) return -3;
+    memcpy(estado, it->second.estado, 6);
+    if (nativo != nullptr) *nativo = it->second.nativo;
+    return 0;
+}

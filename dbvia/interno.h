@@ -12,6 +12,7 @@ namespace dbvia {
 
 void GravaLog(const char *texto);
 int LogDiagnostico(int tipo, TConexaoSql *conexao);
+void EsqueceDiagnostico(const TConexaoSql *conexao);
 int AlocaHandle(int tipo, TConexaoSql *conexao);
 // Logs the statement's records and those of every remaining result.
 void DrenaStmt(TConexaoSql *conexao);

@@ -1,11 +1,13 @@
 // Fleet changes: aplicar.
 #include "Alvo.h"
+#include "RelatorioDoLote.h"
 #include "Status.h"
 #include "Subcomando.h"
 #include "nucleo/Aplicacao.h"
 #include "nucleo/ArquivoDeSaida.h"
 #include "nucleo/Desfazer.h"
 #include "nucleo/Gravacao.h"
+#include "nucleo/VezDoLote.h"
 #include "shell/InteiroTexto.h"
 
 #include <QFileInfo>
@@ -159,49 +161,6 @@ void ConfereRelatorio(const Relatorio &r, const QString &entrada) {
                              .arg(r.caminho, r.arquivo->Erro()));
 }
 
-Tabela TabelaDoPlano(const nucleo::Plano &plano) {
-    Tabela t{{{"numero", QString::fromUtf8("Número"), Tipo::Numero},
-              {"nome", "Nome"},
-              {"rastreador", "Rastreador", Tipo::Numero},
-              {"versao", QString::fromUtf8("Versão")},
-              {"resultado", "Resultado"},
-              {"alteracoes", QString::fromUtf8("Alterações"), Tipo::Numero},
-              {"detalhe", "Detalhe"}},
-             {}};
-    for (const nucleo::PlanoDoVeiculo &v : plano.veiculos)
-        t.linhas.push_back({QString::number(v.veiculo.numero), v.veiculo.nome,
-                            QString::number(v.veiculo.modelo), v.veiculo.versao,
-                            nucleo::NomeDoDesfecho(v.desfecho), QString::number(v.campos.size()),
-                            nucleo::Detalhe(plano, v)});
-    for (int32_t n : plano.inexistentes)
-        t.linhas.push_back({QString::number(n),
-                            {},
-                            {},
-                            {},
-                            "inexistente",
-                            "0",
-                            QString::fromUtf8("não há veículo com este número")});
-    return t;
-}
-
-bool EscreveRelatorio(Terminal &t, const Relatorio &r, const Tabela &tabela, const QString &lote,
-                      bool simulacao) {
-    QString texto;
-    QTextStream s(&texto);
-    if (r.formato == Formato::Csv) {
-        Imprime(s, tabela, Formato::Csv);
-    } else {
-        s << "{\n  \"lote\": " << (lote.isEmpty() ? QString("null") : Json(lote))
-          << ",\n  \"simulacao\": " << (simulacao ? "true" : "false")
-          << ",\n  \"veiculos\": " << TabelaJson(tabela, "  ") << "\n}\n";
-    }
-    s.flush();
-    if (r.arquivo->Escreve(texto.toUtf8()) && r.arquivo->Conclui()) return true;
-    t.Aviso(
-        QString::fromUtf8("O relatório %1 não pôde ser escrito (%2).\n").arg(r.caminho, r.arquivo->Erro()));
-    return false;
-}
-
 // One line rewritten in place, on a terminal only.
 nucleo::Progresso Linha(Terminal &t, const QString &o_que) {
     if (!isatty(fileno(stderr))) return {};
@@ -210,6 +169,17 @@ nucleo::Progresso Linha(Terminal &t, const QString &o_que) {
         t.erro << '\r' << QString::fromUtf8("%1: %2 de %3 veículos").arg(o_que).arg(feitos).arg(total)
                << (feitos == total ? "\n" : "");
         t.erro.flush();
+    };
+}
+
+// Another run holds the embedded database: said once, then counted on a terminal.
+nucleo::Esperando Esperando(Terminal &t) {
+    return [&t](int segundos) {
+        if (segundos == 0)
+            t.Aviso(
+                QString::fromUtf8("Outro lote está gravando neste banco; este espera até ele terminar.\n"));
+        else if (isatty(fileno(stderr)))
+            t.Aviso(QString::fromUtf8("\rEsperando a vez: %1 s").arg(segundos));
     };
 }
 
@@ -235,6 +205,10 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
     Conexao conexao;
     nucleo::Sessao &sessao = conexao.Sessao();
     const nucleo::Catalogo &catalogo = conexao.Catalogo();
+    // Before the dry run: a plan made while another run writes would find
+    // its vehicles changed by then.
+    nucleo::VezDoLote vez;
+    if (!simular) Exige(vez.Toma(sessao, Esperando(t)));
     const auto escolhidos = Escolhidos(p, catalogo);
     nucleo::Pedido pedido;
     nucleo::Escolha escolha;
@@ -272,44 +246,59 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
                 .arg(Quantos(escolha.veiculos.size(), "veículo", "veículos"),
                      escolha.veiculos.size() == 1 ? "selecionado" : "selecionados"));
 
-    nucleo::Plano plano;
-    Exige(nucleo::Planeja(sessao, escolha, pedido, plano, Linha(t, QString::fromUtf8("Simulação"))));
-    const size_t recusados = std::count_if(plano.veiculos.begin(), plano.veiculos.end(), [](const auto &v) {
-        return v.desfecho == nucleo::Desfecho::Recusado;
-    });
+    // Each vehicle's row goes out as soon as it is decided; only those that
+    // the apply will write are kept for it, and their rows follow it.
+    RelatorioDoLote linhas(t, relatorio ? relatorio->arquivo : nullptr, relatorio ? relatorio->caminho : QString(),
+                           relatorio && relatorio->formato == Formato::Json);
+    nucleo::Plano aGravar;
+    aGravar.catalogo = catalogo;
+    std::map<nucleo::Desfecho, size_t> desfechos;
+    bool comoPlanejado = escolha.inexistentes.empty();
+    auto escreve = [&](const nucleo::PlanoDoVeiculo &v) {
+        ++desfechos[v.desfecho];
+        comoPlanejado = comoPlanejado && nucleo::Planejado(v.desfecho);
+        linhas.Escreve(LinhaDe(catalogo, v));
+    };
+    Exige(nucleo::Simula(
+        sessao, escolha, pedido,
+        [&](nucleo::PlanoDoVeiculo &&v) {
+            if (!simular && v.desfecho == nucleo::Desfecho::Mudaria)
+                aGravar.veiculos.push_back(std::move(v));
+            else
+                escreve(v);
+        },
+        // Rows on the terminal are the dry run's progress themselves.
+        aGravar.checagensDeRegra,
+        isatty(fileno(stdout)) ? nucleo::Progresso() : Linha(t, QString::fromUtf8("Simulação"))));
+    const size_t recusados = desfechos[nucleo::Desfecho::Recusado];
     // An undo that must skip a vehicle changed since the run is not whole:
     // all or nothing, it writes nothing.
-    const size_t pulados = std::count_if(plano.veiculos.begin(), plano.veiculos.end(), [](const auto &v) {
-        return v.desfecho == nucleo::Desfecho::Pulado;
-    });
-    const bool desfazIncompleto = fonte == "desfazer" && pulados > 0;
+    const bool desfazIncompleto = fonte == "desfazer" && desfechos[nucleo::Desfecho::Pulado] > 0;
     QString lote;
     std::optional<nucleo::Resultado> aplicado;
     if (!simular && !(opcoes.tudoOuNada && (recusados > 0 || desfazIncompleto))) {
         // Told before the writes, so that an interrupted run can still be undone.
         lote = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const bool haOQueGravar =
-            std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
-                        [](const auto &v) { return v.desfecho == nucleo::Desfecho::Mudaria; });
-        if (haOQueGravar) t.Aviso(QString::fromUtf8("Gravando o lote %1.\n").arg(lote));
-        aplicado = nucleo::Aplica(sessao, plano, opcoes, lote, Linha(t, "Aplicando"));
+        if (!aGravar.veiculos.empty()) t.Aviso(QString::fromUtf8("Gravando o lote %1.\n").arg(lote));
+        aplicado = nucleo::Aplica(sessao, aGravar, opcoes, lote, Linha(t, "Aplicando"));
         // A commit that went out unanswered: asked on a new connection, so
         // that the report says what the server holds.
-        if (nucleo::HaIncertos(plano)) {
+        if (nucleo::HaIncertos(aGravar)) {
             const std::unique_ptr<nucleo::Ligacao> outra = conexao.Outra();
-            nucleo::ConfereIncertos(outra ? &outra->Sessao() : nullptr, plano);
+            nucleo::ConfereIncertos(outra ? &outra->Sessao() : nullptr, aGravar);
         }
     }
-    Imprime(t.saida, TabelaDoPlano(plano), Formato::Texto);
-    const bool relatou = !relatorio || EscreveRelatorio(t, *relatorio, TabelaDoPlano(plano), lote, !aplicado);
-    t.Aviso(nucleo::Resumo(plano));
+    for (const nucleo::PlanoDoVeiculo &v : aGravar.veiculos)
+        escreve(v);
+    for (int32_t n : escolha.inexistentes)
+        linhas.Escreve(LinhaInexistente(n));
+    const bool relatou = linhas.Fecha(lote, !aplicado);
+    t.Aviso(nucleo::Resumo(desfechos, escolha.inexistentes.size()));
     if (simular)
         t.Aviso(QString::fromUtf8("Simulação: nada foi gravado.\n"));
     else if (!aplicado)
         t.Aviso(QString::fromUtf8("Há veículos recusados ou pulados: nada foi gravado (tudo ou nada).\n"));
-    const bool gravou = std::any_of(plano.veiculos.begin(), plano.veiculos.end(),
-                                    [](const auto &v) { return v.desfecho == nucleo::Desfecho::Gravado; });
-    if (gravou)
+    if (desfechos[nucleo::Desfecho::Gravado] > 0)
         t.Aviso(QString::fromUtf8("Lote %1 (tarvik-cli aplicar --desfazer %1 o desfaz).\n").arg(lote));
     if (aplicado && !aplicado->Ok()) {
         t.Aviso(aplicado->mensagem + "\n");
@@ -319,7 +308,7 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
         return Falhas;
     }
     if (!relatou || desfazIncompleto) return Falhas;
-    return nucleo::ComoPlanejado(plano) ? Feito : Falhas;
+    return comoPlanejado ? Feito : Falhas;
 }
 
 } // namespace
@@ -342,6 +331,10 @@ std::vector<Subcomando> Frotas() {
              "veículo gravado por outro operador depois da simulação fica como está (salvo --sobrescrever),\n"
              "e um que falha fica como estava, sem parar os outros. Se a conexão cai, o veículo do\n"
              "momento fica como estava e a execução para; rodar de novo continua de onde parou.\n"
+             "Cada linha sai assim que o veículo é decidido: primeiro os que a gravação não muda,\n"
+             "depois os gravados, por fim os números sem veículo. No banco embutido (SQLite), os lotes\n"
+             "gravam um de cada vez (um espera o outro, e diz que espera). No PostgreSQL,\n"
+             "--tudo-ou-nada trava a tabela de valores uma vez: outras gravações esperam o lote.\n"
              "Status 1 quando algum veículo foi recusado, não gravado ou não existe."),
          0,
          0,

@@ -42,7 +42,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 45> Textos = {{
+constexpr std::array<Texto, 47> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -162,6 +162,13 @@ constexpr std::array<Texto, 45> Textos = {{
     // How many rules a model has: none is said, not taken as every value passing.
     {Comando::RegrasDoRastreador, "select count(*) from tDEf_VeiculoConfig where Rastreador = %d",
      "select count(*) from tDEf_VeiculoConfig where Rastreador = %d"},
+    // An all-or-nothing fleet run holds the values whole, in one lock: one per
+    // vehicle would fill PostgreSQL's lock table. Saves wait for the run to end;
+    // plain reads do not.
+    {Comando::TravaValoresDoLote, "select count(*) from tConfVeiculo with (updlock, tablock, holdlock) where 1 = 0",
+     "lock table tConfVeiculo in exclusive mode"},
+    // SQLite only: the files of the connection's databases (seq, name, file).
+    {Comando::BancosDoSqlite, "pragma database_list", "pragma database_list"},
 }};
 
 #undef VALORES

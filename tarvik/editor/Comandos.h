@@ -54,6 +54,8 @@ enum class Comando {
     LiteraisConformes,
     LeLiteraisConformes,
     RegrasDoRastreador,
+    TravaValoresDoLote,
+    BancosDoSqlite,
 };
 
 // The template of a statement in a dialect.

@@ -5,6 +5,7 @@
 #include "nucleo/Gravacao.h"
 #include "nucleo/Ligacao.h"
 #include "nucleo/PadraoDeNome.h"
+#include "nucleo/VezDoLote.h"
 #include "plataforma/Mensagens.h"
 #include "shell/Cp1252.h"
 #include "shell/InteiroTexto.h"
@@ -262,6 +263,13 @@ void TfFrota::Aplicar() {
     // Each run its own id: an undo of this one must not take an earlier one along.
     lote = nucleo::NovoIdDeLote();
     Roda([this](nucleo::Sessao &s) {
+        // On the embedded database, another run (here or in tarvik-cli) first ends.
+        nucleo::VezDoLote vez;
+        if (auto r = vez.Toma(
+                s, [this](int) { esperandoVez = true; }, &cancelar);
+            !r.Ok())
+            return r;
+        esperandoVez = false;
         return nucleo::Aplica(
             s, plano, {}, lote, [this](size_t f, size_t t) { Progride(f, t); }, &cancelar);
     });
@@ -269,6 +277,7 @@ void TfFrota::Aplicar() {
 
 void TfFrota::Roda(std::function<nucleo::Resultado(nucleo::Sessao &)> passo) {
     cancelar = false;
+    esperandoVez = false;
     feitosAgora = 0;
     totalAgora = 0;
     progresso->setValue(0);
@@ -299,6 +308,11 @@ void TfFrota::Progride(size_t feitos, size_t total) {
 }
 
 void TfFrota::MostraProgresso() {
+    const QString esperando = QString::fromUtf8("Outro lote está gravando neste banco; esperando...");
+    if (esperandoVez)
+        lResumo->setText(esperando);
+    else if (lResumo->text() == esperando)
+        lResumo->setText(QString::fromUtf8("Trabalhando..."));
     progresso->setMaximum(static_cast<int>(totalAgora.load()));
     progresso->setValue(static_cast<int>(feitosAgora.load()));
 }

@@ -64,6 +64,7 @@ class TfFrota : public TDialogo {
     // The worker's count, shown by the main thread's clock: no call crosses
     // between the threads but these two numbers.
     std::atomic<size_t> feitosAgora = 0, totalAgora = 0;
+    std::atomic<bool> esperandoVez = false; // another run holds the embedded database
     QTimer *relogio;
     // Written by the worker, read after it finished.
     nucleo::Plano plano;

@@ -90,10 +90,11 @@ std::vector<Mudanca> MudancasDe(const Sessao &s, const PlanoDoVeiculo &p) {
 }
 
 // What the dry run read, as the guard takes it: one text per field of the session's catalogue.
-Valores LidosDe(const Sessao &s, const PlanoDoVeiculo &p) {
+Valores LidosDe(const Sessao &s, const Plano &plano, const PlanoDoVeiculo &p) {
     Valores lidos(s.catalogo.size());
-    for (const auto &[campo, valor] : p.lidos)
-        if (auto posicao = PosicaoDe(s.catalogo, campo.secao, campo.token)) lidos[*posicao] = valor;
+    for (size_t i = 0; i < p.lidos.size() && i < plano.catalogo.size(); ++i)
+        if (auto posicao = PosicaoDe(s.catalogo, plano.catalogo[i].secao, plano.catalogo[i].token))
+            lidos[*posicao] = p.lidos[i];
     return lidos;
 }
 
@@ -133,6 +134,12 @@ bool EscreveVeiculo(Sessao &s, PlanoDoVeiculo &p, const Valores &antes, bool his
     return true;
 }
 
+// What failed and, when the database said so, the limit it hit.
+QString ComLimite(Sessao &s, const QString &falha) {
+    const QString limite = LimiteAtingido(s);
+    return limite.isEmpty() ? falha + "." : QString("%1: %2.").arg(falha, limite);
+}
+
 // The commit of the whole run went out and the connection dropped: every
 // vehicle written in it landed or none did, and that is asked afterwards.
 Resultado TudoSemResposta(Plano &plano) {
@@ -160,6 +167,20 @@ Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const 
         return Falhou(Falha::Banco,
                       QString::fromUtf8("Falha ao consultar o histórico no servidor.\n") + nada);
     }
+    // PostgreSQL keeps its locks in a table of fixed size: one lock per
+    // vehicle ran out of it past some 20,000 vehicles. SQLite holds the whole
+    // file anyway; SQL Server's locks are not bounded so.
+    const bool tabelaTravada = !Sqlite(s) && s.dialeto == Dialeto::Padrao;
+    if (tabelaTravada && s.Executa(Comando::TravaValoresDoLote) < 0) {
+        s.Desfaz();
+        NaoFeitos(plano, QString::fromUtf8("a tabela de valores não pôde ser travada"));
+        return Falhou(
+            Falha::Banco,
+            QString::fromUtf8("O servidor não deu ao lote a trava da tabela de valores (tConfVeiculo): "
+                              "o tempo de espera por outra gravação (lock_timeout) acabou, ou este "
+                              "usuário não pode travá-la.\n") +
+                nada);
+    }
     const size_t total = AGravar(plano);
     size_t feitos = 0;
     for (PlanoDoVeiculo &p : plano.veiculos) {
@@ -171,16 +192,16 @@ Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const 
         }
         const Dono dono{'P', p.veiculo.numero};
         Valores antes;
-        if (!LeETrava(s, dono, antes)) {
+        if (!LeETrava(s, dono, antes, tabelaTravada)) {
             p.desfecho = Desfecho::Falhou;
-            p.motivo = QString::fromUtf8("Falha ao ler os valores no servidor.");
-        } else if (auto d = Divergencias(MudancasDe(s, p), LidosDe(s, p), antes);
+            p.motivo = ComLimite(s, QString::fromUtf8("Falha ao ler os valores no servidor"));
+        } else if (auto d = Divergencias(MudancasDe(s, p), LidosDe(s, plano, p), antes);
                    !d.empty() && !o.sobrescrever) {
             p.desfecho = Desfecho::Divergente;
             p.motivo = Descreve(s.catalogo, dono, d);
         } else if (!EscreveVeiculo(s, p, antes, *historico)) {
             p.desfecho = Desfecho::Falhou;
-            p.motivo = QString::fromUtf8("Falha ao gravar no servidor.");
+            p.motivo = ComLimite(s, QString::fromUtf8("Falha ao gravar no servidor"));
         } else {
             p.desfecho = Desfecho::Gravado;
             if (progresso) progresso(++feitos, total);
@@ -220,7 +241,7 @@ Resultado UmPorUm(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Pro
             continue;
         }
         const Resultado r =
-            Grava(s, {'P', p.veiculo.numero}, MudancasDe(s, p), LidosDe(s, p), {}, o.sobrescrever);
+            Grava(s, {'P', p.veiculo.numero}, MudancasDe(s, p), LidosDe(s, plano, p), {}, o.sobrescrever);
         if (r.Ok()) {
             p.desfecho = Desfecho::Gravado;
             ++gravados;
@@ -302,11 +323,8 @@ bool HaIncertos(const Plano &plano) {
 
 bool ComoPlanejado(const Plano &plano) {
     if (!plano.inexistentes.empty()) return false;
-    for (const PlanoDoVeiculo &p : plano.veiculos)
-        if (p.desfecho != Desfecho::Gravado && p.desfecho != Desfecho::Nada &&
-            p.desfecho != Desfecho::Pulado && p.desfecho != Desfecho::Mudaria)
-            return false;
-    return true;
+    return std::all_of(plano.veiculos.begin(), plano.veiculos.end(),
+                       [](const PlanoDoVeiculo &p) { return Planejado(p.desfecho); });
 }
 
 } // namespace nucleo

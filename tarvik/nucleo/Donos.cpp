@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 namespace nucleo {
 
@@ -121,13 +122,13 @@ Resultado ListaVeiculos(Sessao &sessao, std::vector<Veiculo> &veiculos) {
     veiculos.clear();
     if (!sessao.Livre()) return SemConexao();
     // The filter's verdict comes from the lookup's own statement, so the two never disagree.
-    std::vector<int32_t> admitidos;
+    std::unordered_set<int32_t> admitidos;
     if (sessao.Executa(Comando::VeiculosAdmitidos, {Trecho{">="}, INT32_MIN, Trecho{""}}) <= 0) return FalhaDeBusca(sessao);
-    while (sessao.bd.Proxima()) admitidos.push_back(sessao.bd.Inteiro(1));
+    while (sessao.bd.Proxima()) admitidos.insert(sessao.bd.Inteiro(1));
     if (sessao.Executa(Comando::Veiculos) <= 0) return FalhaDeBusca(sessao);
     while (sessao.bd.Proxima()) veiculos.push_back(LeVeiculo(sessao));
     for (Veiculo &v : veiculos) {
-        if (std::find(admitidos.begin(), admitidos.end(), v.numero) != admitidos.end()) {
+        if (admitidos.count(v.numero)) {
             AplicaPortao(v);
         } else {
             v.editavel = false;

@@ -3,6 +3,7 @@
 #include "PadraoDeNome.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace nucleo {
 
@@ -35,10 +36,11 @@ Escolha Filtra(const std::vector<Veiculo> &todos, const Selecao &s) {
         }
         escolha.veiculos.push_back(v);
     }
+    std::unordered_set<int32_t> existentes;
+    for (const Veiculo &v : todos)
+        existentes.insert(v.numero);
     for (const auto &[primeiro, ultimo] : s.numeros)
-        if (primeiro == ultimo && std::none_of(todos.begin(), todos.end(),
-                                               [n = primeiro](const Veiculo &v) { return v.numero == n; }))
-            escolha.inexistentes.push_back(primeiro);
+        if (primeiro == ultimo && !existentes.count(primeiro)) escolha.inexistentes.push_back(primeiro);
     std::sort(escolha.inexistentes.begin(), escolha.inexistentes.end());
     escolha.inexistentes.erase(std::unique(escolha.inexistentes.begin(), escolha.inexistentes.end()),
                                escolha.inexistentes.end());

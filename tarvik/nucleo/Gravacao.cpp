@@ -160,10 +160,14 @@ Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas,
             !registro.Escreve(dono.id, dono.status, s.catalogo[m.posicao],
                               m.posicao < antes.size() ? antes[m.posicao] : QString(), gravado);
         if (!falha && !semHistorico) continue;
+        const QString limite = LimiteAtingido(s);
         // Rolled back first: the locks go before anyone reads the outcome.
         s.Desfaz();
         if (semHistorico)
             return HistoricoRecusado(s, NaoGravadas(), FalhaDeEscrita()); // no value without its history
+        if (falha->falha == Falha::Banco && !limite.isEmpty())
+            return Falhou(Falha::Banco, QString::fromUtf8("Falha ao gravar no servidor: %1.\n%2 Tente de novo.")
+                                            .arg(limite, NaoGravadas()));
         if (falha->falha == Falha::Banco && OutroGravou(s, dono, lidos)) return Conflito(dono);
         return *falha;
     }

@@ -31,8 +31,14 @@ void LeAtuais(Sessao &s, Valores &atuais) {
     }
 }
 
-bool LeETrava(Sessao &s, Dono dono, Valores &atuais) {
+bool LeETrava(Sessao &s, Dono dono, Valores &atuais, bool tabelaTravada) {
     atuais.assign(s.catalogo.size(), QString());
+    if (tabelaTravada) {
+        if (s.Executa(Comando::TravaValores, {dono.id, Trecho{std::string(1, dono.status)}, Trecho{""}}) <= 0)
+            return false;
+        LeAtuais(s, atuais);
+        return true;
+    }
     // SQLite has one writer at a time for the whole file.
     if (!Sqlite(s) && s.Executa(Comando::TravaDono, {dono.id, Trecho{std::string(1, dono.status)}}) < 0)
         return false;

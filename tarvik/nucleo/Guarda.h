@@ -9,9 +9,10 @@ namespace nucleo {
 struct Mudanca;
 
 // Reads the owner's stored values and holds them to the end of the
-// transaction (so no other save changes them in between). False when the
-// statement failed.
-bool LeETrava(Sessao &sessao, Dono dono, Valores &atuais);
+// transaction (so no other save changes them in between); inside a
+// transaction that holds the whole table (TravaValoresDoLote), it only
+// reads. False when the statement failed.
+bool LeETrava(Sessao &sessao, Dono dono, Valores &atuais, bool tabelaTravada = false);
 // The pieces of LeETrava, for a save that sends them in one batch: the
 // arguments of TravaValores, and its rows read into catalogue positions.
 std::vector<ArgumentoFormato> ArgumentosDaTrava(Sessao &sessao, Dono dono);

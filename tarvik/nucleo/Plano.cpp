@@ -3,6 +3,7 @@
 #include "editor/ClasseValor.h"
 #include "shell/Cp1252.h"
 
+#include <QSet>
 #include <set>
 
 namespace nucleo {
@@ -22,21 +23,6 @@ const Campos *PedidosDe(const Pedido &pedido, int32_t numero) {
     if (pedido.porVeiculo.empty()) return &pedido.campos;
     auto it = pedido.porVeiculo.find(numero);
     return it == pedido.porVeiculo.end() ? nullptr : &it->second;
-}
-
-QString Lido(const std::map<Campo, QString> &lidos, Campo campo) {
-    auto it = lidos.find(campo);
-    return it == lidos.end() ? QString() : it->second;
-}
-
-// The fields whose stored value is no longer what the run being undone
-// wrote; one gone from the catalogue is told as such, later.
-QString Movidos(const Catalogo &c, const Campos &esperados, const std::map<Campo, QString> &lidos) {
-    QStringList campos;
-    for (const auto &[campo, valor] : esperados)
-        if (PosicaoDe(c, campo.secao, campo.token) && Lido(lidos, campo) != valor) campos << campo.Nome();
-    if (campos.isEmpty()) return {};
-    return QString::fromUtf8("alterado depois do lote (%1)").arg(campos.join(", "));
 }
 
 // The stored rules of one model over its distinct values, in as few calls
@@ -73,29 +59,170 @@ Resultado ChecaRegras(Sessao &s, int32_t modelo, const std::vector<Par> &pares,
     }
 }
 
-// The stored values of many vehicles, a few hundred per statement: the
-// catalogue's fields that have a row, without a round trip per vehicle.
-Resultado LeValores(Sessao &s, const std::vector<int32_t> &numeros,
-                    std::map<int32_t, std::map<Campo, QString>> &valores) {
-    constexpr size_t PorVez = 500;
-    for (size_t i = 0; i < numeros.size(); i += PorVez) {
-        QStringList lista;
-        for (size_t j = i; j < numeros.size() && j < i + PorVez; ++j) {
-            lista << QString::number(numeros[j]);
-            valores[numeros[j]];
+// One dry run: what it has asked already (each distinct value once for the
+// whole fleet) and the texts it has read (kept once each: a fleet's values
+// repeat, and a plan kept for the apply holds them all).
+class Simulacao {
+  public:
+    Simulacao(Sessao &sessao, const Pedido &pedidoDaSimulacao, size_t &checagensDeRegra)
+        : s(sessao), pedido(pedidoDaSimulacao), checagens(checagensDeRegra) {
+        for (size_t i = 0; i < s.catalogo.size(); ++i)
+            indice.emplace(CampoDe(s.catalogo[i]), i);
+    }
+
+    // A few hundred vehicles: their values read in one statement, each
+    // decided, the values new to this run checked, then each handed on.
+    Resultado Bloco(std::vector<Veiculo>::const_iterator inicio, std::vector<Veiculo>::const_iterator fim,
+                    const Decidido &decidido, const std::atomic<bool> *cancelar) {
+        std::map<int32_t, Valores> lidos;
+        if (!(cancelar && cancelar->load()))
+            if (Resultado r = LeValores(inicio, fim, lidos); !r.Ok()) return r;
+        std::vector<PlanoDoVeiculo> bloco;
+        for (auto v = inicio; v != fim; ++v)
+            bloco.push_back(Decide(*v, lidos, cancelar));
+        if (Resultado r = Checa(bloco); !r.Ok()) return r;
+        for (PlanoDoVeiculo &p : bloco) {
+            Recusa(p);
+            decidido(std::move(p));
         }
+        return {};
+    }
+
+  private:
+    std::optional<size_t> PosicaoDe(Campo campo) const {
+        auto it = indice.find(campo);
+        return it == indice.end() ? std::nullopt : std::optional(it->second);
+    }
+
+    QString Guardado(const QString &texto) { return *textos.insert(texto); }
+
+    // The stored values of many vehicles in one statement: the catalogue's
+    // fields that have a row.
+    Resultado LeValores(std::vector<Veiculo>::const_iterator inicio, std::vector<Veiculo>::const_iterator fim,
+                        std::map<int32_t, Valores> &valores) {
+        QStringList lista;
+        for (auto v = inicio; v != fim; ++v)
+            if (v->editavel && PedidosDe(pedido, v->numero)) {
+                lista << QString::number(v->numero);
+                valores[v->numero].resize(s.catalogo.size());
+            }
+        if (lista.isEmpty()) return {};
         if (s.Executa(Comando::ValoresDeVeiculos, {Trecho{lista.join(", ").toStdString()}}) <= 0)
             return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler os valores no servidor."));
         while (s.bd.Proxima()) {
             auto dono = valores.find(s.bd.Inteiro(1));
-            const Campo campo{s.bd.Inteiro(2), s.bd.Inteiro(3)};
+            const std::optional<size_t> posicao = PosicaoDe({s.bd.Inteiro(2), s.bd.Inteiro(3)});
             const QString valor = s.bd.Texto(4);
-            if (dono != valores.end() && !valor.isEmpty() && PosicaoDe(s.catalogo, campo.secao, campo.token))
-                dono->second[campo] = valor;
+            if (dono != valores.end() && !valor.isEmpty() && posicao)
+                dono->second[*posicao] = Guardado(valor);
         }
+        return {};
     }
-    return {};
-}
+
+    // The fields whose stored value is no longer what the run being undone
+    // wrote; one gone from the catalogue is told as such, later.
+    QString Movidos(const Campos &esperados, const Valores &lidos) const {
+        QStringList campos;
+        for (const auto &[campo, valor] : esperados)
+            if (auto posicao = PosicaoDe(campo); posicao && lidos[*posicao] != valor) campos << campo.Nome();
+        if (campos.isEmpty()) return {};
+        return QString::fromUtf8("alterado depois do lote (%1)").arg(campos.join(", "));
+    }
+
+    PlanoDoVeiculo Decide(const Veiculo &v, std::map<int32_t, Valores> &lidos,
+                          const std::atomic<bool> *cancelar) {
+        PlanoDoVeiculo p;
+        p.veiculo = v;
+        const Campos *pedidos = PedidosDe(pedido, v.numero);
+        if (cancelar && cancelar->load()) {
+            p.desfecho = Desfecho::NaoFeito;
+            p.motivo = QString::fromUtf8("cancelado");
+            return p;
+        }
+        if (!v.editavel) {
+            p.desfecho = Desfecho::Pulado;
+            p.motivo = v.motivo;
+            return p;
+        }
+        if (!pedidos) return p;
+        p.lidos = std::move(lidos[v.numero]);
+        auto esperado = pedido.esperados.find(v.numero);
+        const QString movidos = esperado == pedido.esperados.end() || pedido.sobrescrever
+                                    ? QString()
+                                    : Movidos(esperado->second, p.lidos);
+        if (!movidos.isEmpty()) {
+            p.desfecho = Desfecho::Pulado;
+            p.motivo = movidos;
+            return p;
+        }
+        for (const auto &[campo, texto] : *pedidos) {
+            const std::optional<size_t> posicao = PosicaoDe(campo);
+            if (!posicao) {
+                p.foraDoCatalogo.push_back(campo);
+                continue;
+            }
+            const QString novo = Guardado(Armazenado(s.catalogo[*posicao], texto)), antes = p.lidos[*posicao];
+            if (novo == antes) continue;
+            if (!pedido.escreveFixos && CampoFixo(v.modelo, campo.secao, campo.token)) {
+                p.fixos.push_back(campo);
+                continue;
+            }
+            p.campos.push_back({campo, antes, novo});
+        }
+        p.desfecho = p.campos.empty() ? Desfecho::Nada : Desfecho::Mudaria;
+        return p;
+    }
+
+    // The value asked for a changed field, as the checks take it.
+    Par PedidoEm(const PlanoDoVeiculo &p, const CampoMudado &m) const {
+        return Par{*PosicaoDe(m.campo), PedidosDe(pedido, p.veiculo.numero)->at(m.campo)};
+    }
+
+    // Texts and types need no server: each distinct value on its own. The
+    // stored rules: each distinct value once per model.
+    Resultado Checa(const std::vector<PlanoDoVeiculo> &bloco) {
+        std::map<int32_t, std::set<Par>> novos;
+        for (const PlanoDoVeiculo &p : bloco)
+            if (p.desfecho == Desfecho::Mudaria)
+                for (const CampoMudado &m : p.campos) {
+                    const Par par = PedidoEm(p, m);
+                    if (!doTexto.count(par)) {
+                        std::vector<FalhaDeCampo> f = ValidaTextos(s.catalogo, {par});
+                        if (f.empty()) f = ValidaTipos(s.catalogo, {par});
+                        doTexto[par] = f.empty() ? std::nullopt : std::optional(f.front());
+                    }
+                    if (!doTexto[par] && !perguntados[p.veiculo.modelo].count(par))
+                        novos[p.veiculo.modelo].insert(par);
+                }
+        for (auto &[modelo, pares] : novos) {
+            const std::vector<Par> aChecar(pares.begin(), pares.end());
+            if (Resultado r = ChecaRegras(s, modelo, aChecar, daRegra[modelo], checagens); !r.Ok()) return r;
+            perguntados[modelo].insert(pares.begin(), pares.end());
+        }
+        return {};
+    }
+
+    void Recusa(PlanoDoVeiculo &p) {
+        if (p.desfecho != Desfecho::Mudaria) return;
+        for (const CampoMudado &m : p.campos) {
+            const Par par = PedidoEm(p, m);
+            if (const std::optional<FalhaDeCampo> &f = doTexto[par])
+                p.falhas.push_back(*f);
+            else if (auto r = daRegra[p.veiculo.modelo].find(par); r != daRegra[p.veiculo.modelo].end())
+                p.falhas.push_back(r->second);
+        }
+        if (!p.falhas.empty()) p.desfecho = Desfecho::Recusado;
+    }
+
+    Sessao &s;
+    const Pedido &pedido;
+    size_t &checagens;
+    std::map<Campo, size_t> indice; // a fleet asks for each field many times
+    QSet<QString> textos;
+    std::map<Par, std::optional<FalhaDeCampo>> doTexto;
+    std::map<int32_t, std::set<Par>> perguntados;
+    std::map<int32_t, std::map<Par, FalhaDeCampo>> daRegra;
+};
 
 } // namespace
 
@@ -114,122 +241,57 @@ QString NomeDoDesfecho(Desfecho d) {
     return {};
 }
 
+Resultado Simula(Sessao &s, const Escolha &escolha, const Pedido &pedido, const Decidido &decidido,
+                 size_t &checagensDeRegra, const Progresso &progresso, const std::atomic<bool> *cancelar) {
+    constexpr size_t PorVez = 500;
+    Simulacao simulacao(s, pedido, checagensDeRegra);
+    const size_t total = escolha.veiculos.size();
+    size_t feitos = 0;
+    for (auto inicio = escolha.veiculos.begin(); inicio != escolha.veiculos.end();) {
+        const auto fim = inicio + std::min<ptrdiff_t>(PorVez, escolha.veiculos.end() - inicio);
+        const Resultado r = simulacao.Bloco(
+            inicio, fim,
+            [&](PlanoDoVeiculo &&p) {
+                decidido(std::move(p));
+                if (progresso) progresso(++feitos, total);
+            },
+            cancelar);
+        if (!r.Ok()) return r;
+        inicio = fim;
+    }
+    return {};
+}
+
 Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano &plano,
                   const Progresso &progresso, const std::atomic<bool> *cancelar) {
     plano = {};
     plano.catalogo = s.catalogo;
     plano.inexistentes = escolha.inexistentes;
-    const Catalogo &c = s.catalogo;
-    std::map<Campo, size_t> indice; // a fleet asks for each field many times
-    for (size_t i = 0; i < c.size(); ++i)
-        indice.emplace(CampoDe(c[i]), i);
-    auto posicaoDe = [&](Campo campo) -> std::optional<size_t> {
-        auto it = indice.find(campo);
-        return it == indice.end() ? std::nullopt : std::optional(it->second);
-    };
-    const size_t total = escolha.veiculos.size();
-    std::vector<int32_t> aLer;
-    for (const Veiculo &v : escolha.veiculos)
-        if (v.editavel && PedidosDe(pedido, v.numero)) aLer.push_back(v.numero);
-    std::map<int32_t, std::map<Campo, QString>> lidos;
-    if (Resultado r = LeValores(s, aLer, lidos); !r.Ok()) return r;
-    for (const Veiculo &v : escolha.veiculos) {
-        PlanoDoVeiculo p;
-        p.veiculo = v;
-        const Campos *pedidos = PedidosDe(pedido, v.numero);
-        if (cancelar && cancelar->load()) {
-            p.desfecho = Desfecho::NaoFeito;
-            p.motivo = QString::fromUtf8("cancelado");
-        } else if (!v.editavel) {
-            p.desfecho = Desfecho::Pulado;
-            p.motivo = v.motivo;
-        } else if (pedidos) {
-            p.lidos = std::move(lidos[v.numero]);
-            auto esperado = pedido.esperados.find(v.numero);
-            const QString movidos = esperado == pedido.esperados.end() || pedido.sobrescrever
-                                        ? QString()
-                                        : Movidos(c, esperado->second, p.lidos);
-            if (!movidos.isEmpty()) {
-                p.desfecho = Desfecho::Pulado;
-                p.motivo = movidos;
-            } else {
-                for (const auto &[campo, texto] : *pedidos) {
-                    const std::optional<size_t> posicao = posicaoDe(campo);
-                    if (!posicao) {
-                        p.foraDoCatalogo.push_back(campo);
-                        continue;
-                    }
-                    const QString novo = Armazenado(c[*posicao], texto), antes = Lido(p.lidos, campo);
-                    if (novo == antes) continue;
-                    if (!pedido.escreveFixos && CampoFixo(v.modelo, campo.secao, campo.token)) {
-                        p.fixos.push_back(campo);
-                        continue;
-                    }
-                    p.campos.push_back({campo, antes, novo});
-                }
-                p.desfecho = p.campos.empty() ? Desfecho::Nada : Desfecho::Mudaria;
-            }
-        }
-        plano.veiculos.push_back(std::move(p));
-        if (progresso) progresso(plano.veiculos.size(), total);
-    }
-
-    // The values asked, each distinct one checked once; by catalogue
-    // position from here on, as the checks take them.
-    auto pedidoEm = [&](const PlanoDoVeiculo &p, const CampoMudado &m) {
-        return Par{*posicaoDe(m.campo), PedidosDe(pedido, p.veiculo.numero)->at(m.campo)};
-    };
-    std::set<Par> distintos;
-    std::map<int32_t, std::set<Par>> porModelo;
-    for (const PlanoDoVeiculo &p : plano.veiculos)
-        if (p.desfecho == Desfecho::Mudaria)
-            for (const CampoMudado &m : p.campos) {
-                distintos.insert(pedidoEm(p, m));
-                porModelo[p.veiculo.modelo].insert(pedidoEm(p, m));
-            }
-    // Texts and types need no server: each distinct value on its own.
-    std::map<Par, FalhaDeCampo> doTexto;
-    for (const Par &p : distintos) {
-        std::vector<FalhaDeCampo> f = ValidaTextos(c, {p});
-        if (f.empty()) f = ValidaTipos(c, {p});
-        if (!f.empty()) doTexto[p] = f.front();
-    }
-    std::map<int32_t, std::map<Par, FalhaDeCampo>> daRegra;
-    for (auto &[modelo, pares] : porModelo) {
-        std::vector<Par> aChecar;
-        for (const Par &p : pares)
-            if (!doTexto.count(p)) aChecar.push_back(p);
-        if (Resultado r = ChecaRegras(s, modelo, aChecar, daRegra[modelo], plano.checagensDeRegra); !r.Ok())
-            return r;
-    }
-    for (PlanoDoVeiculo &p : plano.veiculos) {
-        if (p.desfecho != Desfecho::Mudaria) continue;
-        for (const CampoMudado &m : p.campos) {
-            const Par par = pedidoEm(p, m);
-            if (auto it = doTexto.find(par); it != doTexto.end())
-                p.falhas.push_back(it->second);
-            else if (auto r = daRegra[p.veiculo.modelo].find(par); r != daRegra[p.veiculo.modelo].end())
-                p.falhas.push_back(r->second);
-        }
-        if (!p.falhas.empty()) p.desfecho = Desfecho::Recusado;
-    }
-    return {};
+    return Simula(
+        s, escolha, pedido, [&](PlanoDoVeiculo &&p) { plano.veiculos.push_back(std::move(p)); },
+        plano.checagensDeRegra, progresso, cancelar);
 }
 
 QString Resumo(const Plano &plano) {
     std::map<Desfecho, size_t> n;
     for (const PlanoDoVeiculo &p : plano.veiculos)
         ++n[p.desfecho];
+    return Resumo(n, plano.inexistentes.size());
+}
+
+QString Resumo(const std::map<Desfecho, size_t> &porDesfecho, size_t inexistentes) {
     QString texto;
-    for (const auto &[d, quantos] : n)
-        texto += QString("%1: %2\n").arg(NomeDoDesfecho(d)).arg(quantos);
-    if (!plano.inexistentes.empty())
-        texto += QString::fromUtf8("inexistentes: %1\n").arg(plano.inexistentes.size());
+    for (const auto &[d, quantos] : porDesfecho)
+        if (quantos > 0) texto += QString("%1: %2\n").arg(NomeDoDesfecho(d)).arg(quantos);
+    if (inexistentes > 0) texto += QString::fromUtf8("inexistentes: %1\n").arg(inexistentes);
     return texto;
 }
 
-QString Detalhe(const Plano &plano, const PlanoDoVeiculo &p) {
-    const Catalogo &c = plano.catalogo;
+bool Planejado(Desfecho d) {
+    return d == Desfecho::Gravado || d == Desfecho::Nada || d == Desfecho::Pulado || d == Desfecho::Mudaria;
+}
+
+QString Detalhe(const Catalogo &c, const PlanoDoVeiculo &p) {
     auto nome = [&](Campo campo) {
         const std::optional<size_t> posicao = PosicaoDe(c, campo.secao, campo.token);
         return posicao ? campo.Nome() + " " + c[*posicao].descricao : campo.Nome();

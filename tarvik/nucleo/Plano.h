@@ -50,9 +50,9 @@ struct PlanoDoVeiculo {
     std::vector<FalhaDeCampo> falhas;  // refused: every field and message (positions in the plan's catalogue)
     std::vector<Campo> fixos;          // fields left because the model keeps them fixed
     std::vector<Campo> foraDoCatalogo; // fields asked for that the catalogue does not have
-    // What the dry run read, the apply's guard's reference; a field without
-    // a stored value has no entry.
-    std::map<Campo, QString> lidos;
+    // What the dry run read, the apply's guard's reference: by position in
+    // the plan's catalogue, "" where no value is stored.
+    Valores lidos;
     std::optional<SemResposta> semResposta; // Incerto: the save whose commit went unanswered
 };
 
@@ -67,16 +67,34 @@ struct Plano {
 // Progress (done, total) and a cancel flag, looked at between vehicles.
 using Progresso = std::function<void(size_t feitos, size_t total)>;
 
-// The dry run. Rules depend on the model and the value only: each distinct
+// Each vehicle as soon as the dry run has decided it, in the selection's order.
+using Decidido = std::function<void(PlanoDoVeiculo &&)>;
+
+// The dry run, handing each vehicle on as it is decided and keeping none: a
+// few hundred vehicles are read and checked at a time. Rules depend on the
+// model and the value only: each distinct (model, field, value) is checked
+// once for the whole run (counted in checagensDeRegra). Fails only when the
+// database does; the vehicles handed on before stay decided.
+Resultado Simula(Sessao &sessao, const Escolha &escolha, const Pedido &pedido, const Decidido &decidido,
+                 size_t &checagensDeRegra, const Progresso &progresso = {},
+                 const std::atomic<bool> *cancelar = nullptr);
+
+// The dry run kept whole, as a window shows it. Rules depend on the model and the value only: each distinct
 // (model, field, value) is checked once for the whole fleet. Fails only when
 // the database does (a rule that could not be asked included).
 Resultado Planeja(Sessao &sessao, const Escolha &escolha, const Pedido &pedido, Plano &plano,
                   const Progresso &progresso = {}, const std::atomic<bool> *cancelar = nullptr);
 
-// One line per outcome: "12 mudariam", ...
+// One line per outcome: "mudaria: 12", ..., and the numbers no vehicle has.
 QString Resumo(const Plano &plano);
+QString Resumo(const std::map<Desfecho, size_t> &porDesfecho, size_t inexistentes);
+
+// Whether a vehicle ended as the dry run planned it: written, nothing to
+// change, skipped, or (nothing written) would change.
+bool Planejado(Desfecho d);
 
 // "14.1 Tempo de Ignição: "30" → "33"; ..." (changed), or the failures.
-QString Detalhe(const Plano &plano, const PlanoDoVeiculo &v);
+QString Detalhe(const Catalogo &catalogo, const PlanoDoVeiculo &v);
+inline QString Detalhe(const Plano &plano, const PlanoDoVeiculo &v) { return Detalhe(plano.catalogo, v); }
 
 } // namespace nucleo

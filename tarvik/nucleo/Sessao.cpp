@@ -1,6 +1,7 @@
 #include "Sessao.h"
 
 #include "plataforma/Erros.h"
+#include "shell/ConectaSessao.h"
 
 #include <QSysInfo>
 #include <pwd.h>
@@ -25,8 +26,28 @@ Autoria AutoriaLocal(const QString &origem) {
     return a;
 }
 
+QString LimiteAtingido(Sessao &s) {
+    const std::optional<TBDados::Diagnostico> d = s.bd.UltimoDiagnostico();
+    if (!d) return {};
+    if (s.bd.NomeSgbd().find("SQLite") != std::string::npos) {
+        // SQLITE_BUSY, SQLITE_LOCKED
+        if (d->nativo == 5 || d->nativo == 6)
+            return QString::fromUtf8("o banco estava ocupado com outra gravação e a espera de %1 s acabou")
+                .arg(EsperaNoSqliteSegundos);
+        return {};
+    }
+    if (d->estado == "53200")
+        return QString::fromUtf8("o servidor ficou sem memória para travas (max_locks_per_transaction)");
+    if (d->estado == "55P03")
+        return QString::fromUtf8("a espera por uma trava passou do limite do servidor (lock_timeout)");
+    if (d->estado == "57014")
+        return QString::fromUtf8("o comando passou do tempo limite do servidor (statement_timeout)");
+    return {};
+}
+
 Resultado SemConexao() {
-    return Falhou(Falha::SemConexao, QString::fromUtf8("Sem conexão com o servidor.\nAguarde a reconexão e tente novamente."));
+    return Falhou(Falha::SemConexao,
+                  QString::fromUtf8("Sem conexão com o servidor.\nAguarde a reconexão e tente novamente."));
 }
 
 QString AvisoDeTempoLimite(int32_t segundos) {

@@ -48,5 +48,9 @@ Resultado SemConexao();
 
 // Told with a failure when a statement of it ran out of time.
 QString AvisoDeTempoLimite(int32_t segundos);
+// The limit that made the last statement fail, in words, when it was one:
+// SQLite's wait for another connection's write, PostgreSQL's lock table or
+// lock wait. Empty otherwise.
+QString LimiteAtingido(Sessao &sessao);
 
 } // namespace nucleo

@@ -2,7 +2,10 @@
 
 #include "editor/Comandos.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -24,11 +27,35 @@ bool LeLiteraisComoEscritos(TConexaoSql *c) {
     return strcmp(valor, "on") == 0;
 }
 
+bool Sqlite(TConexaoSql *c) {
+    char nome[256] = {0};
+    return NomeSgbd(c, nome, sizeof nome) == 0 && strstr(nome, "SQLite") != nullptr;
+}
+
+// The SQLite driver waits up to its Timeout (100 s unless set) for another
+// connection's write, retrying on its own; a save that waits that long looks
+// hung. The text's own Timeout wins; a data source's is replaced.
+std::optional<std::string> ComEsperaCurta(const std::string &texto) {
+    std::string minusculo(texto.size(), ' ');
+    std::transform(texto.begin(), texto.end(), minusculo.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (minusculo.find("timeout=") != std::string::npos) return std::nullopt;
+    std::string comEspera = texto;
+    while (!comEspera.empty() && comEspera.back() == ';')
+        comEspera.pop_back();
+    return comEspera + ";Timeout=" + std::to_string(EsperaNoSqliteSegundos * 1000);
+}
+
 } // namespace
 
 int32_t ConectaSessao(TConexaoSql *conexao, const std::string &textoConexao) {
-    const int32_t r = ConectarSql(conexao, textoConexao.c_str());
+    int32_t r = ConectarSql(conexao, textoConexao.c_str());
     if (r != 0) return r;
+    if (Sqlite(conexao))
+        if (const std::optional<std::string> outro = ComEsperaCurta(textoConexao)) {
+            DesConectar(conexao);
+            if ((r = ConectarSql(conexao, outro->c_str())) != 0) return r;
+        }
     if (LeLiteraisComoEscritos(conexao)) return 0;
     DesConectar(conexao);
     return LiteraisRecusados;

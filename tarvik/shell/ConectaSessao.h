@@ -11,6 +11,10 @@
 // program writes them; the connection is closed again.
 constexpr int32_t LiteraisRecusados = -101;
 
+// How long a statement on SQLite waits for another connection's write
+// before it fails.
+constexpr int32_t EsperaNoSqliteSegundos = 5;
+
 // ConectarSql's result, or LiteraisRecusados.
 int32_t ConectaSessao(TConexaoSql *conexao, const std::string &textoConexao);
 

@@ -68,7 +68,11 @@ int32_t TBDados::Inteiro(int32_t coluna) {
 
 QString TBDados::Texto(int32_t coluna) {
     constexpr int32_t tamanho = 8000;
-    std::vector<char> buf(static_cast<size_t>(tamanho) + 1, '\0');
+    // One buffer per thread, not one per cell: a list of 200,000 vehicles
+    // reads 800,000 cells. A NULL leaves the buffer as it was: empty.
+    thread_local std::vector<char> buf(static_cast<size_t>(tamanho) + 1, '\0');
+    buf[0] = '\0';
+    buf[tamanho] = '\0';
     if (Livre()) GetColumn(&c, coluna, DBVIA_C_CHAR, buf.data(), tamanho);
     return DoBanco(buf.data());
 }
@@ -82,6 +86,13 @@ void TBDados::Derruba() {
 std::string TBDados::NomeSgbd() {
     char nome[256] = {0};
     return Livre() && ::NomeSgbd(&c, nome, sizeof nome) == 0 ? std::string(nome) : std::string();
+}
+
+std::optional<TBDados::Diagnostico> TBDados::UltimoDiagnostico() {
+    char estado[6] = {0};
+    int32_t nativo = 0;
+    if (::UltimoDiagnostico(&c, estado, sizeof estado, &nativo) != 0) return std::nullopt;
+    return Diagnostico{estado, nativo};
 }
 
 bool TBDados::Livre() const { return LeStatus(c) == 0; }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Seconds a statement may run before it is cancelled, unless configured.
@@ -36,6 +37,13 @@ class TBDados {
     // Marks the connection broken first, so the supervisor reconnects.
     void Derruba();
     std::string NomeSgbd();
+    // The SQLSTATE and native code of the last diagnostic Dbvia logged on
+    // this connection, to tell one failure from another; none when none was.
+    struct Diagnostico {
+        std::string estado;
+        int32_t nativo = 0;
+    };
+    std::optional<Diagnostico> UltimoDiagnostico();
     bool Livre() const; // Status 0: the main thread may use the record
     static uint64_t ComandosEnviados(); // statements sent by the main thread so far, for measuring
     static uint64_t ChamadasEnviadas(); // calls that sent them (a batch is one)

@@ -9,8 +9,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace teste;
 
@@ -310,4 +314,158 @@ TEST_F(FrotaCli, CatalogoMudaDuranteASimulacao) {
         << e.erro.toStdString();
     EXPECT_TRUE(e.saida.contains(U("o catálogo mudou desde a simulação"))) << e.saida.toStdString();
     EXPECT_EQ(Estado(banco), antes);
+}
+
+namespace {
+
+// The report read as JSON, refusing anything that is not: number -> row.
+std::map<int, QJsonObject> LinhasDoRelatorio(const QString &caminho, QString &lote) {
+    QJsonParseError erro;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromStdString(LeArquivo(caminho.toStdString())), &erro);
+    EXPECT_EQ(erro.error, QJsonParseError::NoError) << erro.errorString().toStdString();
+    lote = doc.object()["lote"].toString();
+    std::map<int, QJsonObject> linhas;
+    for (const QJsonValue &v : doc.object()["veiculos"].toArray())
+        linhas[v["numero"].toInt()] = v.toObject();
+    return linhas;
+}
+
+} // namespace
+
+// A number that no vehicle has, asked for or gone since the run being undone,
+// still gives a JSON report, with null where it has nothing; a hostile name
+// stays one string.
+TEST_F(FrotaCli, RelatorioJsonComVeiculoInexistente) {
+    ExecutaCli(banco, "update tVeiculo set Veiculo = 'Frota \"x\", \\ y' where IdTerminal = 300001");
+    const QString simulado = QString::fromStdString(DiretorioTemporario()) + "/simulado.json";
+    const Execucao s = RodaCli(banco, {"aplicar", "--arquivo", arquivo, "--campos", "14.1", "--veiculos",
+                                       "300001,999998", "--simular", "--relatorio", simulado});
+    EXPECT_EQ(s.status, 1) << s.erro.toStdString(); // a number no vehicle has
+    QString lote;
+    auto linhas = LinhasDoRelatorio(simulado, lote);
+    EXPECT_TRUE(lote.isEmpty());
+    EXPECT_EQ(linhas[300001]["nome"].toString(), U("Frota \"x\", \\ y"));
+    EXPECT_EQ(linhas[300001]["rastreador"].toInt(), 2000);
+    EXPECT_EQ(linhas[999998]["resultado"].toString(), "inexistente");
+    EXPECT_TRUE(linhas[999998]["rastreador"].isNull());
+    EXPECT_TRUE(linhas[999998]["nome"].isNull());
+
+    const Execucao a =
+        RodaCli(banco, {"aplicar", "--arquivo", arquivo, "--campos", "14.1", "--veiculos", "300001,300002"});
+    ASSERT_EQ(a.status, 0) << a.erro.toStdString();
+    const QString gravado = QRegularExpression("Gravando o lote ([0-9a-f-]+)").match(a.erro).captured(1);
+    ExecutaCli(banco, "delete from tVeiculo where IdTerminal = 300002");
+    const QString desfeito = QString::fromStdString(DiretorioTemporario()) + "/desfeito.json";
+    const Execucao d = RodaCli(banco, {"aplicar", "--desfazer", gravado, "--relatorio", desfeito});
+    EXPECT_EQ(d.status, 1) << d.erro.toStdString();
+    linhas = LinhasDoRelatorio(desfeito, lote);
+    EXPECT_FALSE(lote.isEmpty()); // the undo's own run, the one to undo it again
+    EXPECT_EQ(linhas[300001]["resultado"].toString(), "gravado");
+    EXPECT_EQ(linhas[300002]["resultado"].toString(), "inexistente");
+    EXPECT_TRUE(linhas[300002]["rastreador"].isNull());
+    EXPECT_EQ(Valor(banco, 300001, 14, 1), Valor(banco, 100000, 14, 1));
+}
+
+namespace {
+
+// tarvik-cli started and left running, as RodaCli runs it.
+std::unique_ptr<QProcess> IniciaCli(const Banco &banco, const QStringList &argumentos) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TARVIK_DIALETO"})
+        env.remove(v);
+    env.insert("TARVIK_CONEXAO", QString::fromStdString(banco.textoConexao));
+    const QString dir = QString::fromStdString(DiretorioTemporario());
+    env.insert("XDG_CONFIG_HOME", dir);
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(dir);
+    p->start(TARVIK_CLI, argumentos);
+    p->waitForStarted();
+    return p;
+}
+
+// Reads a running process's stderr until it holds texto (two minutes at most).
+bool EsperaNoErro(QProcess &p, QString &erro, const QString &texto) {
+    for (int i = 0; i < 1200 && !erro.contains(texto); ++i) {
+        p.waitForReadyRead(100);
+        erro += QString::fromUtf8(p.readAllStandardError());
+        if (p.state() == QProcess::NotRunning) break;
+    }
+    return erro.contains(texto);
+}
+
+} // namespace
+
+// Two runs at once on the embedded database: the second waits for the first
+// as a whole, saying so, and both write every vehicle. The turn is held here
+// first, so that both must wait.
+TEST_F(FrotaCli, DoisLotesNoSqliteEsperamAVez) {
+    if (banco.sgbd != Sgbd::Sqlite) GTEST_SKIP() << "a vez é do banco embutido";
+    const int vez = open((banco.nome + "-lote").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(vez, 0);
+    ASSERT_EQ(flock(vez, LOCK_EX), 0);
+    const QString outro = EscreveArquivo("outro.json", Configuracao({{15, 1, "1"}}));
+    auto a = IniciaCli(banco, QStringList{"aplicar", "--arquivo", arquivo, "--campos", "14.1"} + Frota);
+    auto b = IniciaCli(banco, QStringList{"aplicar", "--arquivo", outro} + Frota);
+    QString erroA, erroB;
+    const QString espera = U("Outro lote está gravando neste banco");
+    const bool esperaram = EsperaNoErro(*a, erroA, espera) && EsperaNoErro(*b, erroB, espera);
+    close(vez);
+    for (auto *p : {a.get(), b.get()}) {
+        p->waitForFinished(120000);
+        (p == a.get() ? erroA : erroB) += QString::fromUtf8(p->readAllStandardError());
+    }
+    EXPECT_TRUE(esperaram) << erroA.toStdString() << erroB.toStdString();
+    EXPECT_EQ(a->exitCode(), 0) << erroA.toStdString();
+    EXPECT_EQ(b->exitCode(), 0) << erroB.toStdString();
+    const int editaveis = Conta(banco, "select count(distinct IdVeiculo) from tConfHistorico where Secao = 14");
+    EXPECT_EQ(editaveis, 14); // all but the two 1310 on 2.2
+    EXPECT_EQ(Conta(banco, "select count(*) from tConfVeiculo where Status = 'P' and Secao = 14 and Token = 1 "
+                           "and Valor = '7' and IdVeiculo >= 300000"),
+              editaveis);
+    EXPECT_EQ(Conta(banco, "select count(distinct IdLote) from tConfHistorico where Secao = 15"), 1);
+}
+
+// A save that meets another connection's write on the embedded database waits
+// a few seconds, not the driver's 100, and says why it failed; once the other
+// write ends, it goes through.
+TEST_F(FrotaCli, GravacaoEsperaPoucoNoSqlite) {
+    if (banco.sgbd != Sgbd::Sqlite) GTEST_SKIP() << "a espera é do banco embutido";
+    QProcess outra;
+    outra.start("sqlite3", {QString::fromStdString(banco.nome)});
+    ASSERT_TRUE(outra.waitForStarted());
+    outra.write("BEGIN IMMEDIATE; UPDATE tVeiculo SET Veiculo = Veiculo WHERE IdTerminal = 300001; "
+                "SELECT 'travado';\n");
+    ASSERT_TRUE(outra.waitForReadyRead(10000));
+    ASSERT_TRUE(outra.readAllStandardOutput().contains("travado"));
+    const auto antes = Estado(banco);
+    const Execucao g = RodaCli(banco, {"gravar", "300001", "--arquivo", arquivo, "--secoes", "14"});
+    EXPECT_EQ(g.status, 3) << g.erro.toStdString();
+    EXPECT_TRUE(g.erro.contains(U("o banco estava ocupado com outra gravação e a espera de 5 s acabou")))
+        << g.erro.toStdString();
+    outra.write("ROLLBACK;\n.quit\n");
+    outra.closeWriteChannel();
+    outra.waitForFinished();
+    EXPECT_EQ(Estado(banco), antes);
+    const Execucao de_novo = RodaCli(banco, {"gravar", "300001", "--arquivo", arquivo, "--secoes", "14"});
+    EXPECT_EQ(de_novo.status, 0) << de_novo.erro.toStdString();
+    EXPECT_EQ(Valor(banco, 300001, 14, 1), "7");
+}
+
+// All or nothing on 30,000 vehicles of PostgreSQL: one lock for the run,
+// not one per vehicle, so the server's lock table does not run out.
+TEST_F(FrotaCli, TudoOuNadaEmTrintaMilVeiculos) {
+    if (banco.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "a tabela de travas é do PostgreSQL";
+    constexpr int Inicio = 400000, Total = 30000;
+    GeraFrota(banco, Inicio, Total);
+    const Execucao e =
+        RodaCli(banco, {"aplicar", "--arquivo", arquivo, "--campos", "14.1", "--de", QString::number(Inicio),
+                        "--ate", QString::number(Inicio + Total - 1), "--tudo-ou-nada"});
+    EXPECT_EQ(e.status, 0) << e.erro.right(2000).toStdString();
+    // Every vehicle but the 1310 on firmware 2.2 (one in eight).
+    EXPECT_EQ(Conta(banco, "select count(*) from tConfVeiculo where Status = 'P' and Secao = 14 and Token = 1 "
+                           "and Valor = '7' and IdVeiculo >= " +
+                               std::to_string(Inicio)),
+              Total - Total / 8);
 }

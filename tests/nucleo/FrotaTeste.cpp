@@ -294,3 +294,30 @@ TEST_F(FrotaTeste, CatalogoMudaEntreSimulacaoEAplicacao) {
     EXPECT_EQ(valor(300001, 15, 10), valor(100000, 15, 10));
     EXPECT_EQ(valor(300001, 16, 1), "45");
 }
+
+// The dry run reads a few hundred vehicles at a time and hands each on as it
+// is decided: the later vehicles are read after the first ones are out, so a
+// large fleet is never held whole. Every vehicle comes out once, in order.
+TEST_F(FrotaTeste, SimulacaoLeAMedidaQueDecide) {
+    constexpr int Inicio = 500000, Total = 1200;
+    GeraFrota(banco, Inicio, Total);
+    nucleo::Selecao sel;
+    sel.de = Inicio;
+    nucleo::Escolha escolha;
+    ASSERT_TRUE(nucleo::EscolheVeiculos(s(), sel, escolha).Ok());
+    ASSERT_EQ(escolha.veiculos.size(), size_t(Total));
+    uint64_t noPrimeiro = 0, noUltimo = 0;
+    nucleo::Plano plano;
+    ASSERT_TRUE(nucleo::Planeja(s(), escolha, Pedido(), plano, [&](size_t feitos, size_t total) {
+                    if (feitos == 1) noPrimeiro = TBDados::ComandosEnviados();
+                    if (feitos == total) noUltimo = TBDados::ComandosEnviados();
+                }).Ok());
+    EXPECT_GE(noUltimo - noPrimeiro, 2u); // the second and third few hundred
+    ASSERT_EQ(plano.veiculos.size(), size_t(Total));
+    for (int i = 0; i < Total; ++i)
+        ASSERT_EQ(plano.veiculos[i].veiculo.numero, Inicio + i);
+    // Each distinct value still asked once per model for the whole fleet.
+    EXPECT_LE(plano.checagensDeRegra, 12u);
+    EXPECT_EQ(De(plano, Inicio).desfecho, nucleo::Desfecho::Recusado);
+    EXPECT_EQ(De(plano, Inicio + Total - 3).desfecho, nucleo::Desfecho::Mudaria);
+}
