@@ -16,8 +16,7 @@ Conexao::Conexao() {
         Recusa(BancoFalhou,
                "Nenhum texto de conexão configurado (TARVIK_CONEXAO, ou TextoConexao em [BDados] "
                "de ~/.config/Tarvik/Tarvik.ini).");
-    PreparaBancoDemo(configuracao.TextoConexao);
-    texto = ParaBanco(configuracao.TextoConexao);
+    texto = ParaBanco(TextoDoBanco(configuracao.TextoConexao));
     dialeto = configuracao.Dialeto.toStdString();
     lotes = configuracao.PermiteLotes();
     ligacao.PermiteLotes(lotes);

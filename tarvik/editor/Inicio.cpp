@@ -22,8 +22,8 @@ bool HaTela() {
 
 bool ParametrosValidos(const QStringList &parametros, ParametrosIniciais &saida) {
     if (LeParametros(parametros, saida) == 0) return true;
-    plataforma::MostraMensagem(nullptr, {uConfig::TextoUso, uConfig::TituloUso, QMessageBox::Warning, QMessageBox::Ok,
-                                         QMessageBox::Ok});
+    plataforma::MostraMensagem(nullptr, {uConfig::TextoUso, uConfig::TituloUso, QMessageBox::Warning,
+                                         QMessageBox::Ok, QMessageBox::Ok});
     return false;
 }
 
@@ -36,7 +36,8 @@ int ExecutaTarvik(int argc, char **argv) {
     // Checked as given: QApplication takes its own options (-reverse, -style)
     // out of argv, which would let a wrong command line through.
     QStringList dados;
-    for (int i = 1; i < argc; ++i) dados << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        dados << QString::fromLocal8Bit(argv[i]);
     QApplication app(argc, argv);
     app.setApplicationName(uConfig::TituloAplicacao);
     QFont fonte("Liberation Sans");
@@ -50,8 +51,9 @@ int ExecutaTarvik(int argc, char **argv) {
         instancia.EntregaAoPrimeiro({parametros.VeiculoInicial, parametros.AbaInicial});
         return 0;
     }
-    const Configuracao configuracao = LeConfiguracao();
-    PreparaBancoDemo(configuracao.TextoConexao);
+    if (!instancia.Recusa().isEmpty()) fprintf(stderr, "%s\n", instancia.Recusa().toLocal8Bit().constData());
+    Configuracao configuracao = LeConfiguracao();
+    configuracao.TextoConexao = TextoDoBanco(configuracao.TextoConexao);
     auto *fMain = new TfMain(configuracao, parametros.VeiculoInicial, parametros.AbaInicial);
     QObject::connect(&instancia, &InstanciaUnica::Recebido, fMain, &TfMain::RecebeEntrega);
     plataforma::CentraNaTela(fMain);
