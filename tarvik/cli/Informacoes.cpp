@@ -30,17 +30,22 @@ QString ValorDoTexto(const QString &texto, const QString &chave) {
     return {};
 }
 
-int MostraConexao(const QCommandLineParser &, Terminal &t) {
-    const QString texto = TextoDoBanco(LeConfiguracao().TextoConexao);
+// The data source and where its database is, or the keys of a text without one.
+void MostraLugar(const QString &texto, Terminal &t) {
     const QString fonte = ValorDoTexto(texto, "DSN");
     if (fonte.isEmpty()) {
         t.saida << QString::fromUtf8("Sem fonte de dados; o texto de conexão aponta:\n")
                 << Lugar([&](const QString &c) { return ValorDoTexto(texto, c); });
-    } else {
-        const ProcuraFonte procura = ProcuraFonteDeDados(fonte);
-        t.saida << "Fonte de dados: " << fonte << "\n"
-                << Lugar([&](const QString &c) { return procura.fonte.Atributo(c); });
+        return;
     }
+    const ProcuraFonte procura = ProcuraFonteDeDados(fonte);
+    t.saida << "Fonte de dados: " << fonte << "\n"
+            << Lugar([&](const QString &c) { return procura.fonte.Atributo(c); });
+}
+
+int MostraConexao(const QCommandLineParser &, Terminal &t) {
+    const QString texto = TextoDoBanco(LeConfiguracao().TextoConexao);
+    if (!texto.isEmpty()) MostraLugar(texto, t); // else Conexao says that nothing is configured
     if (UsaFonteDemo(texto))
         t.saida << QString::fromUtf8(
             "Banco de demonstração: sim (nenhuma fonte de dados dbCentral configurada)\n");
