@@ -22,8 +22,8 @@ bool HaTela() {
 
 bool ParametrosValidos(const QStringList &parametros, ParametrosIniciais &saida) {
     if (LeParametros(parametros, saida) == 0) return true;
-    plataforma::MostraMensagem(nullptr, {uConfig::TextoUso, uConfig::TituloUso, QMessageBox::Warning,
-                                         QMessageBox::Ok, QMessageBox::Ok});
+    plataforma::MostraMensagem(nullptr, {uConfig::TextoUso, uConfig::TituloUso, QMessageBox::Warning, QMessageBox::Ok,
+                                         QMessageBox::Ok});
     return false;
 }
 
@@ -36,8 +36,7 @@ int ExecutaTarvik(int argc, char **argv) {
     // Checked as given: QApplication takes its own options (-reverse, -style)
     // out of argv, which would let a wrong command line through.
     QStringList dados;
-    for (int i = 1; i < argc; ++i)
-        dados << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) dados << QString::fromLocal8Bit(argv[i]);
     QApplication app(argc, argv);
     app.setApplicationName(uConfig::TituloAplicacao);
     QFont fonte("Liberation Sans");

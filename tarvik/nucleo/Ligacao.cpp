@@ -18,8 +18,7 @@ Resultado Ligacao::Abre(const std::string &textoConexao, const std::string &dial
                           .arg(r)
                           .arg(OndeEstaODiagnostico(inicio)));
     GravaStatus(conexao, 0); // the record is ours: no other thread uses it
-    sessao = std::make_unique<nucleo::Sessao>(bd, EscolheDialeto(bd.NomeSgbd(), dialetoConfigurado), catalogo,
-                                              autoria);
+    sessao = std::make_unique<nucleo::Sessao>(bd, EscolheDialeto(bd.NomeSgbd(), dialetoConfigurado), catalogo, autoria);
     return LeCatalogo(*sessao, catalogo);
 }
 

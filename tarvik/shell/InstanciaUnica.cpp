@@ -69,8 +69,7 @@ void InstanciaUnica::Atende() {
     while (QLocalSocket *s = servidor->nextPendingConnection()) {
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QLocalSocket::readyRead, this, [this, s] {
-            if (!s->canReadLine() && s->bytesAvailable() <= TamanhoMaximoEntrega)
-                return; // the rest is on its way
+            if (!s->canReadLine() && s->bytesAvailable() <= TamanhoMaximoEntrega) return; // the rest is on its way
             QByteArray recebido = s->readLine(TamanhoMaximoEntrega + 1);
             s->disconnectFromServer();
             if (auto e = LeEntrega(recebido)) emit Recebido(e->veiculo, e->aba);

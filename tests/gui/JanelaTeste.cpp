@@ -40,8 +40,7 @@ class JanelaTeste : public QObject {
         QVERIFY(w->btnSalvar->isHidden() && !w->btnSalvar->isEnabled());
         QVERIFY(!w->btnApagarPerfil->isEnabled() && !w->btnImportar->isEnabled());
 
-        QTRY_COMPARE_WITH_TIMEOUT(
-            w->eMsg->text(), QString::fromUtf8("Problemas na Conexão com o Servidor. Status = -5"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->eMsg->text(), QString::fromUtf8("Problemas na Conexão com o Servidor. Status = -5"), 15000);
         QCOMPARE(w->eMsg->palette().color(QPalette::Base), QColor(255, 0, 0));
         QTRY_COMPARE(LeStatus(w->Conexao), -5);
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
@@ -69,8 +68,7 @@ class JanelaTeste : public QObject {
         QTRY_VERIFY(!w->TentativaEmCurso());
         QVERIFY(w->eMsg->text().isEmpty());
         QCOMPARE(w->tcDados->TabIndex(), 0);
-        for (int s : {14, 15, 16, 17, 18, 25})
-            QVERIFY(w->findChild<QGroupBox *>(QString("gbSecao_%1").arg(s)));
+        for (int s : {14, 15, 16, 17, 18, 25}) QVERIFY(w->findChild<QGroupBox *>(QString("gbSecao_%1").arg(s)));
         QVERIFY2(!w->findChild<QLineEdit *>("eCampo_30_1"), "seção fora das seis");
         QVERIFY2(!Campo(*w, 14, 1)->isVisibleTo(w.get()), "nenhum veículo mostrado");
     }
@@ -122,14 +120,12 @@ class JanelaTeste : public QObject {
             QLabel *legenda = w->findChild<QLabel *>(QString("lLegenda_14_%1").arg(t));
             QCOMPARE(legenda->pos(), QPoint(e->x() + 85, e->y() + 2));
         }
-        auto legenda = [&](int s, int t) {
-            return w->findChild<QLabel *>(QString("lLegenda_%1_%2").arg(s).arg(t))->text();
-        };
-        QCOMPARE(legenda(14, 1), QString("[0..255]")); // suffix replaced by the range
-        QCOMPARE(legenda(14, 2), QString("[0..1]"));   // boolean
-        QCOMPARE(legenda(14, 5), QString("[0..1]"));   // boolean with range 0..1
-        QCOMPARE(legenda(14, 10), QString("s"));       // suffix only
-        QCOMPARE(legenda(25, 2), QString());           // nothing to say
+        auto legenda = [&](int s, int t) { return w->findChild<QLabel *>(QString("lLegenda_%1_%2").arg(s).arg(t))->text(); };
+        QCOMPARE(legenda(14, 1), QString("[0..255]"));  // suffix replaced by the range
+        QCOMPARE(legenda(14, 2), QString("[0..1]"));    // boolean
+        QCOMPARE(legenda(14, 5), QString("[0..1]"));    // boolean with range 0..1
+        QCOMPARE(legenda(14, 10), QString("s"));        // suffix only
+        QCOMPARE(legenda(25, 2), QString());            // nothing to say
     }
 
     void reconexaoNaoRecriaCampos() {
@@ -210,8 +206,7 @@ class JanelaTeste : public QObject {
         TSetas setas(nullptr, -2, 2);
         int cliques = 0;
         connect(&setas, &TSetas::Clicado, [&](TSetas::Botao) { ++cliques; });
-        for (int i = 0; i < 5; ++i)
-            setas.BotaoCima()->click();
+        for (int i = 0; i < 5; ++i) setas.BotaoCima()->click();
         QCOMPARE(cliques, 2);
         QCOMPARE(setas.Position(), 2);
         setas.BotaoBaixo()->click();
@@ -233,11 +228,11 @@ class JanelaTeste : public QObject {
         Banco b = NovoBanco(Conteudo::Demo);
         std::string sql;
         for (int t = 19; t <= 35; ++t)
-            sql += "insert into tVeiculoConfig (Secao, Token, Descricao) values (14, " + std::to_string(t) +
-                   ", 'Extra " + std::to_string(t) + "');";
+            sql += "insert into tVeiculoConfig (Secao, Token, Descricao) values (14, " + std::to_string(t) + ", 'Extra " +
+                   std::to_string(t) + "');";
         for (int t = 13; t <= 47; ++t)
-            sql += "insert into tVeiculoConfig (Secao, Token, Descricao) values (25, " + std::to_string(t) +
-                   ", 'Mais " + std::to_string(t) + "');";
+            sql += "insert into tVeiculoConfig (Secao, Token, Descricao) values (25, " + std::to_string(t) + ", 'Mais " +
+                   std::to_string(t) + "');";
         ExecutaCli(b, sql);
         auto w = AbreJanela(b);
         QCOMPARE(w->EditsCampo.size(), size_t(120));
@@ -246,8 +241,7 @@ class JanelaTeste : public QObject {
         QVERIFY(ultimo->parentWidget()->height() >= ultimo->geometry().bottom());
         auto *rolagem = w->GruposSecao[0]->findChild<QScrollArea *>();
         QCOMPARE(rolagem->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(w->GruposSecao[1]->findChild<QScrollArea *>()->verticalScrollBarPolicy(),
-                 Qt::ScrollBarAlwaysOff);
+        QCOMPARE(w->GruposSecao[1]->findChild<QScrollArea *>()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         Consulta(*w, "100060");
         QCOMPARE(Campo(*w, 25, 4)->text(), QString("10.0.0.1"));
         Campo(*w, 25, 47)->setText("7");
