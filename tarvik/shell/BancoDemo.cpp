@@ -104,7 +104,7 @@ QString TextoDoBanco(const QString &textoConexao) {
 }
 
 QString AvisoBancoDemo() {
-    return QString::fromUtf8("Banco de demonstração (fonte de dados %1): nenhum banco de dados configurado. "
-                             "Para o de produção, configure a fonte de dados dbCentral.")
+    return QString::fromUtf8(
+               "Banco de demonstração (fonte de dados %1): nenhuma fonte de dados dbCentral configurada.")
         .arg(FonteDemo);
 }

@@ -94,6 +94,8 @@ class JanelaTeste : public QObject {
                      QString::fromUtf8("Banco de demonstração (fonte de dados TarvikDemo)")),
                  qPrintable(w->eMsg->text()));
         QCOMPARE(w->eMsg->palette().color(QPalette::Base), QColor(240, 240, 240));
+        QVERIFY2(w->eMsg->fontMetrics().horizontalAdvance(w->eMsg->text()) < w->eMsg->width() - 8,
+                 "the whole notice is seen");
         Consulta(*w, "100000");
         QCOMPARE(w->eNomeVeiculo->text(), Veiculo("Caminhão Scania R450 - Frota Sul"));
         QVERIFY(w->eMsg->text().startsWith(QString::fromUtf8("Banco de demonstração")));
