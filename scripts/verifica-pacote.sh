@@ -6,8 +6,8 @@
 #   no RPATH and no path of the build tree in what ships;
 # - dpkg -i (apt-get -f install for what is missing), then, with nothing else
 #   done: tarvik-cli veiculos on the demo database that it makes on first use,
-#   a second run that keeps it, a "dbCentral" of another database left as it
-#   was, the window under Xvfb connected to the demo database, and a program
+#   a second run that keeps it, a "dbCentral" of another database opened and
+#   left as it was, the window under Xvfb connected to the demo database, and a program
 #   built against libdbvia-dev;
 # - the packages removed again if they were not installed before.
 set -euo pipefail
@@ -84,7 +84,10 @@ cat "$tmp/erro1"
 veiculos=$(sqlite3 "$banco" "select count(*) from tVeiculo")
 [ "$(grep -c '^[0-9]\+ ' "$tmp/saida1")" = "$veiculos" ] || falha "os $veiculos veículos da demonstração: $(cat "$tmp/saida1")"
 grep -q "^100000 .*Scania" "$tmp/saida1" || falha "veículo 100000: $(head -3 "$tmp/saida1")"
-grep -q "^Database=$banco\$" "$casa/.odbc.ini" || falha "fonte de dados dbCentral: $(cat "$casa/.odbc.ini")"
+grep -q "^\[TarvikDemo\]" "$casa/.odbc.ini" && grep -q "^Database=$banco\$" "$casa/.odbc.ini" ||
+  falha "fonte de dados TarvikDemo: $(cat "$casa/.odbc.ini")"
+! grep -q "^\[dbCentral\]" "$casa/.odbc.ini" || falha "a demonstração registrou dbCentral"
+operador "$casa" tarvik-cli conexao 2>&1 | grep -q "^Banco de demonstração: sim" || falha "conexao não diz que é a demonstração"
 grep -q "Banco de demonstração criado" "$tmp/erro1" || falha "a criação não foi dita"
 
 echo "-- de novo: o banco fica, com o que foi gravado"
@@ -94,7 +97,7 @@ operador "$casa" tarvik-cli veiculos >"$tmp/saida2" 2>"$tmp/erro2" || falha "seg
 [ ! -s "$tmp/erro2" ] || falha "a segunda execução disse: $(cat "$tmp/erro2")"
 cmp -s "$tmp/saida1" "$tmp/saida2" || falha "a segunda execução listou outra coisa"
 [ "$(operador "$casa" tarvik-cli historico 100022 --formato csv | tail -n +2 | wc -l)" -ge 1 ] || falha "a gravação se perdeu"
-[ "$(grep -c '^\[dbCentral\]' "$casa/.odbc.ini")" = 1 ] || falha "dbCentral registrada duas vezes"
+[ "$(grep -c '^\[TarvikDemo\]' "$casa/.odbc.ini")" = 1 ] || falha "TarvikDemo registrada duas vezes"
 
 echo "-- uma dbCentral de outro banco não é tocada"
 novo_operador b
@@ -140,7 +143,7 @@ cat >"$tmp/uso.c" <<'FIM'
 int main(void) {
     TConexaoSql c = {0};
     char nome[64];
-    if (ConectarSql(&c, "DSN=dbCentral") != 0) return 1;
+    if (ConectarSql(&c, "DSN=TarvikDemo") != 0) return 1;
     if (NomeSgbd(&c, nome, sizeof nome) != 0) return 2;
     printf("%s\n", nome);
     DesConectar(&c);

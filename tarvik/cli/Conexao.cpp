@@ -21,8 +21,7 @@ Conexao::Conexao() {
                                               "[BDados]): use tsql, padrao, ou nada para o que o banco "
                                               "informa.")
                                 .arg(configuracao.Dialeto));
-    PreparaBancoDemo(configuracao.TextoConexao);
-    texto = ParaBanco(configuracao.TextoConexao);
+    texto = ParaBanco(TextoDoBanco(configuracao.TextoConexao));
     dialeto = configuracao.Dialeto.toStdString();
     lotes = configuracao.PermiteLotes();
     ligacao.PermiteLotes(lotes);

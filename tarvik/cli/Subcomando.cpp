@@ -113,7 +113,7 @@ QString Lista(const QCommandLineParser &p, const QString &opcao) { return p.valu
 const std::vector<Subcomando> &Subcomandos() {
     static const std::vector<Subcomando> todos = [] {
         std::vector<Subcomando> v;
-        for (auto grupo : {Consultas, Verificacoes, Gravacoes, Historicos, Frotas})
+        for (auto grupo : {Consultas, Verificacoes, Gravacoes, Historicos, Frotas, Informacoes})
             for (Subcomando &s : grupo())
                 v.push_back(std::move(s));
         return v;

@@ -53,5 +53,6 @@ std::vector<Subcomando> Verificacoes(); // validar, diferencas
 std::vector<Subcomando> Gravacoes();    // gravar
 std::vector<Subcomando> Historicos();   // historico, restaurar
 std::vector<Subcomando> Frotas();       // aplicar
+std::vector<Subcomando> Informacoes();  // conexao
 
 } // namespace cli

@@ -50,8 +50,9 @@ int ExecutaTarvik(int argc, char **argv) {
         instancia.EntregaAoPrimeiro({parametros.VeiculoInicial, parametros.AbaInicial});
         return 0;
     }
-    const Configuracao configuracao = LeConfiguracao();
-    PreparaBancoDemo(configuracao.TextoConexao);
+    if (!instancia.Recusa().isEmpty()) fprintf(stderr, "%s\n", instancia.Recusa().toLocal8Bit().constData());
+    Configuracao configuracao = LeConfiguracao();
+    configuracao.TextoConexao = TextoDoBanco(configuracao.TextoConexao);
     auto *fMain = new TfMain(configuracao, parametros.VeiculoInicial, parametros.AbaInicial);
     QObject::connect(&instancia, &InstanciaUnica::Recebido, fMain, &TfMain::RecebeEntrega);
     plataforma::CentraNaTela(fMain);

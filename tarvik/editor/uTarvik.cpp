@@ -6,6 +6,7 @@
 #include "plataforma/RelatorioErro.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
+#include "shell/BancoDemo.h"
 #include "shell/ConectaSessao.h"
 #include "shell/Cp1252.h"
 #include "shell/InteiroTexto.h"
@@ -316,6 +317,8 @@ void TfMain::MostraStatus(int32_t resultado) {
     } else if (resultado != 0) {
         PintaFundo(eMsg, clRed);
         eMsg->setText(Utf8("Problemas na Conexão com o Servidor. Status = ") + QString::number(resultado));
+    } else if (UsaFonteDemo(configuracao.TextoConexao)) {
+        eMsg->setText(AvisoBancoDemo()); // whoever looks must know these are not the fleet's values
     } else {
         eMsg->clear();
     }

@@ -1,6 +1,7 @@
 #include "Ligacao.h"
 
 #include "shell/ConectaSessao.h"
+#include "shell/DiagnosticoDbvia.h"
 #include "shell/uConexao.h"
 
 namespace nucleo {
@@ -8,13 +9,14 @@ namespace nucleo {
 Ligacao::~Ligacao() { DesConectar(&conexao); }
 
 Resultado Ligacao::Abre(const std::string &textoConexao, const std::string &dialetoConfigurado) {
+    const QDateTime inicio = QDateTime::currentDateTime();
     const int32_t r = ConectaSessao(&conexao, textoConexao);
     if (r == LiteraisRecusados) return Falhou(Falha::SemConexao, MensagemLiteraisRecusados());
     if (r != 0)
         return Falhou(Falha::SemConexao,
-                      QString::fromUtf8("Não foi possível conectar ao banco de dados (Status = %1); "
-                                        "o diagnóstico está em Dbvia1.log.")
-                          .arg(r));
+                      QString::fromUtf8("Não foi possível conectar ao banco de dados (Status = %1); %2.")
+                          .arg(r)
+                          .arg(OndeEstaODiagnostico(inicio)));
     GravaStatus(conexao, 0); // the record is ours: no other thread uses it
     sessao = std::make_unique<nucleo::Sessao>(bd, EscolheDialeto(bd.NomeSgbd(), dialetoConfigurado), catalogo, autoria);
     return LeCatalogo(*sessao, catalogo);

@@ -17,8 +17,12 @@ class InstanciaUnica : public QObject {
   public:
     explicit InstanciaUnica(QObject *pai = nullptr);
     ~InstanciaUnica() override;
-    // True when this process is the first instance; it then listens.
+    // True when this process goes on to open its window: as the first
+    // instance, then listening, or alone when the feature is refused.
     bool TomaPosse();
+    // Why there is no single instance, when it is refused: without a folder
+    // of the user's own, another user could take the names first.
+    const QString &Recusa() const { return recusa; }
     // Second instance: hands the numbers over; nothing happens when no
     // first instance answers.
     void EntregaAoPrimeiro(const Entrega &e);
@@ -29,6 +33,7 @@ class InstanciaUnica : public QObject {
   private:
     void Atende();
     QString nomeBase;
+    QString recusa;
     std::unique_ptr<QLockFile> trava;
     QLocalServer *servidor = nullptr;
 };

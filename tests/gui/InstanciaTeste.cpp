@@ -4,9 +4,14 @@
 #include "editor/Inicio.h"
 #include "shell/InstanciaUnica.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class InstanciaTeste : public QObject {
     Q_OBJECT
@@ -23,10 +28,26 @@ class InstanciaTeste : public QObject {
         return p;
     }
 
+    // A fresh temporary folder, no runtime folder, and a display name that
+    // does not depend on where the test runs.
+    QString SemPastaDeSessao() {
+        const QString tmp = QString::fromStdString(teste::DiretorioTemporario());
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        qputenv("TMPDIR", tmp.toLocal8Bit());
+        return tmp;
+    }
+
   private slots:
     void initTestCase() {
         runtime = QString::fromStdString(teste::DiretorioTemporario());
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
+
+    void cleanup() {
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        qunsetenv("TMPDIR");
     }
 
     void segundoInicioEntregaAoPrimeiro() {
@@ -71,19 +92,67 @@ class InstanciaTeste : public QObject {
         QCOMPARE(r.mostradas.size(), size_t(1));
         QCOMPARE(r.mostradas[0].titulo, QString("Configurador dos Rastreadores Orvel"));
         QCOMPARE(r.mostradas[0].icone, QMessageBox::Warning);
-        QVERIFY(r.mostradas[0].texto.startsWith(QString::fromUtf8("Erro nos Parametros da Aplicação.\n\nUse       : Tarvik [Veiculo] [Seção]\n")));
+        QVERIFY(r.mostradas[0].texto.startsWith(QString::fromUtf8(
+            "Erro nos Parametros da Aplicação.\n\nUse       : Tarvik [Veiculo] [Seção]\n")));
         QVERIFY(r.mostradas[0].texto.endsWith("Exemplo 3 : Tarvik 100000 16"));
     }
 
     void semTelaDizIssoClaramente() {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
+        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(v);
         p.setProcessEnvironment(env);
         p.start(TARVIK_BINARIO, {});
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 2);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QString::fromUtf8("precisa de uma tela gráfica")));
+        QVERIFY(QString::fromUtf8(p.readAllStandardError())
+                    .contains(QString::fromUtf8("precisa de uma tela gráfica")));
+    }
+
+    // Without a session's runtime folder: a folder of the user's own in the
+    // temporary folder, where no other user can take the names first.
+    void semPastaDeSessaoUsaUmaPastaSo() {
+        const QString tmp = SemPastaDeSessao();
+        InstanciaUnica primeira;
+        QVERIFY(primeira.TomaPosse());
+        QVERIFY(primeira.Recusa().isEmpty());
+        const QString pasta = tmp + "/ConfiguradorQuarvo-" + QString::number(geteuid());
+        struct stat st {};
+        QCOMPARE(lstat(QFile::encodeName(pasta).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        QCOMPARE(st.st_uid, geteuid());
+        QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{pasta.section('/', -1)});
+
+        QSignalSpy recebido(&primeira, &InstanciaUnica::Recebido);
+        InstanciaUnica segunda;
+        QVERIFY(!segunda.TomaPosse());
+        segunda.EntregaAoPrimeiro({100022, 5});
+        QTRY_COMPARE(recebido.size(), 1);
+    }
+
+    // Another user who made the names first (here "nobody", in a temporary
+    // folder open to all, as /tmp is) neither blocks the window nor gets its
+    // hand-off: the feature is refused, and said so.
+    void outroUsuarioComOsNomesNaoSegura() {
+        if (geteuid() != 0) QSKIP("needs root, to act as another user");
+        const QString tmp = SemPastaDeSessao();
+        QCOMPARE(chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+        const QString uid = QString::number(geteuid());
+        // Qt's own runtime folder too: taken, it sent the program to names in the temporary folder.
+        const QString usuario = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+        for (const QString &nome : {"runtime-" + usuario, "ConfiguradorQuarvo-" + uid,
+                                    "ConfiguradorQuarvo-" + uid + "-offscreen.lock"})
+            QCOMPARE(
+                QProcess::execute("runuser", {"-u", "nobody", "--", "mkdir", "-m", "777", tmp + "/" + nome}),
+                0);
+        InstanciaUnica primeira;
+        QVERIFY(primeira.TomaPosse());
+        QVERIFY2(primeira.Recusa().contains(tmp + "/ConfiguradorQuarvo-" + uid),
+                 qPrintable(primeira.Recusa()));
+        QVERIFY(primeira.Recusa().contains(QString::fromUtf8("Instância única desligada")));
     }
 
     void mensagemForaDaRegraEIgnorada() {

@@ -4,6 +4,7 @@
 #include "plataforma/Abas.h"
 #include "shell/uConexao.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +71,34 @@ class JanelaTeste : public QObject {
         for (int s : {14, 15, 16, 17, 18, 25}) QVERIFY(w->findChild<QGroupBox *>(QString("gbSecao_%1").arg(s)));
         QVERIFY2(!w->findChild<QLineEdit *>("eCampo_30_1"), "seção fora das seis");
         QVERIFY2(!Campo(*w, 14, 1)->isVisibleTo(w.get()), "nenhum veículo mostrado");
+    }
+
+    // The demo's data source open: the status line says so, and stays saying
+    // it while the window is in use, unlike a configured database's empty line.
+    void bancoDeDemonstracaoDitoNaLinhaDeStatus() {
+        Banco b = NovoBanco(Conteudo::Demo, Sgbd::Sqlite);
+        const QString ini = QString::fromStdString(DiretorioTemporario()) + "/odbc.ini";
+        QFile arquivo(ini);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(("[TarvikDemo]\nDriver=SQLite3\nDatabase=" + b.nome + "\n").c_str());
+        arquivo.close();
+        const QByteArray antes = qgetenv("ODBCINI");
+        qputenv("ODBCINI", ini.toLocal8Bit());
+        auto w = AbreJanelaSemEsperar("DSN=TarvikDemo;APP=Quillon");
+        QTRY_VERIFY_WITH_TIMEOUT(LeStatus(w->Conexao) == 0, 20000);
+        if (antes.isNull())
+            qunsetenv("ODBCINI");
+        else
+            qputenv("ODBCINI", antes);
+        QVERIFY2(w->eMsg->text().startsWith(
+                     QString::fromUtf8("Banco de demonstração (fonte de dados TarvikDemo)")),
+                 qPrintable(w->eMsg->text()));
+        QCOMPARE(w->eMsg->palette().color(QPalette::Base), QColor(240, 240, 240));
+        QVERIFY2(w->eMsg->fontMetrics().horizontalAdvance(w->eMsg->text()) < w->eMsg->width() - 8,
+                 "the whole notice is seen");
+        Consulta(*w, "100000");
+        QCOMPARE(w->eNomeVeiculo->text(), Veiculo("Caminhão Scania R450 - Frota Sul"));
+        QVERIFY(w->eMsg->text().startsWith(QString::fromUtf8("Banco de demonstração")));
     }
 
     void geometriaDosCampos() {
