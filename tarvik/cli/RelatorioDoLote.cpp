@@ -8,24 +8,6 @@ namespace {
 
 const QStringList Chaves = {"numero", "nome", "rastreador", "versao", "resultado", "alteracoes", "detalhe"};
 
-// Control characters shown escaped: a row keeps its line on the terminal.
-QString Visivel(const QString &v) {
-    QString s;
-    for (QChar c : v) {
-        if (c == '\n')
-            s += "\\n";
-        else if (c == '\t')
-            s += "\\t";
-        else if (c == '\r')
-            s += "\\r";
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            s += QString("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
-        else
-            s += c;
-    }
-    return s;
-}
-
 QStringList Celulas(const LinhaDoLote &l) {
     return {QString::number(l.numero),
             l.nome.value_or(QString()),

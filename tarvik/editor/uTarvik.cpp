@@ -368,7 +368,7 @@ void TfMain::AvisaFalha(const QString &titulo, const QString &texto) {
     QString completo = texto;
     if (bd.Esgotados() != esgotadosAvisados) {
         esgotadosAvisados = bd.Esgotados();
-        completo += "\n" + nucleo::AvisoDeTempoLimite(bd.TempoLimite());
+        completo += "\n" + nucleo::AvisoDeTempoLimite(bd.LimiteDoUltimo());
     }
     plataforma::MostraMensagem(this,
                                {completo, titulo, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});

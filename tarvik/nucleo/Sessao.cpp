@@ -51,7 +51,7 @@ Resultado SemConexao() {
 }
 
 QString AvisoDeTempoLimite(int32_t segundos) {
-    return QString::fromUtf8("O banco de dados não respondeu em %1 s (TempoLimite): o comando foi cancelado.")
+    return QString::fromUtf8("O banco de dados não respondeu em %1 s: o comando foi cancelado.")
         .arg(segundos);
 }
 

@@ -1,5 +1,6 @@
 #include "uBDados.h"
 
+#include "ConectaSessao.h"
 #include "Cp1252.h"
 #include "uConexao.h"
 
@@ -30,13 +31,26 @@ int32_t TBDados::ExecutaUmaLinha(const std::string &sql) {
     return Conta(ExecSQLLimitado(&c, sql.c_str(), tempoLimite, 1));
 }
 
+// Two waits run out: the time limit (the statement was cancelled), and the
+// SQLite driver's wait for another connection's write, which no cancel ends.
 int32_t TBDados::Conta(int32_t resultado) {
-    if (resultado == -5) {
-        ++esgotados;
-        ++esgotadosNoProcesso;
-        limiteDoUltimoEsgotado = tempoLimite;
-    }
+    int32_t segundos = 0;
+    if (resultado == -5)
+        segundos = tempoLimite;
+    else if (resultado < 0 && EsperaDoSqliteAcabou())
+        segundos = EsperaNoSqliteSegundos;
+    if (segundos == 0) return resultado;
+    ++esgotados;
+    ++esgotadosNoProcesso;
+    limiteDoUltimo = segundos;
+    limiteDoUltimoEsgotado = segundos;
     return resultado;
+}
+
+bool TBDados::EsperaDoSqliteAcabou() {
+    const std::optional<Diagnostico> d = UltimoDiagnostico();
+    // SQLITE_BUSY, SQLITE_LOCKED
+    return d && (d->nativo == 5 || d->nativo == 6) && NomeSgbd().find("SQLite") != std::string::npos;
 }
 
 uint64_t TBDados::EsgotadosNoProcesso() { return esgotadosNoProcesso; }

@@ -24,9 +24,11 @@ class TBDados {
     // 0: no limit.
     void DefineTempoLimite(int32_t segundos) { tempoLimite = segundos; }
     int32_t TempoLimite() const { return tempoLimite; }
-    // Statements cancelled at the time limit on this connection so far, and
-    // in the whole process.
+    // Statements that ran out of time on this connection so far (cancelled
+    // at the limit, or left waiting for SQLite's lock), and in the whole
+    // process; the seconds of the last one's wait.
     uint64_t Esgotados() const { return esgotados; }
+    int32_t LimiteDoUltimo() const { return limiteDoUltimo; }
     static uint64_t EsgotadosNoProcesso();
     static int32_t LimiteDoUltimoEsgotado(); // its seconds
     bool Proxima(); // Fetch delivered a row
@@ -60,9 +62,11 @@ class TBDados {
 
   private:
     int32_t Conta(int32_t resultado);
+    bool EsperaDoSqliteAcabou();
 
     TConexaoSql &c;
     bool lotesPermitidos = true;
     int32_t tempoLimite = TempoLimitePadrao;
     uint64_t esgotados = 0;
+    int32_t limiteDoUltimo = 0;
 };

@@ -124,6 +124,7 @@ TEST_F(DbviaTeste, RegistroAusenteERecusadoSemTocarNada) {
         {"NomeSgbd", NomeSgbd(nullptr, destino, sizeof destino), -1},
         {"ExecSQLLimitado", ExecSQLLimitado(nullptr, "select 1", 1, 1), -1},
         {"ExecLoteLimitado", ExecLoteLimitado(nullptr, "select 1", 1, 1), -1},
+        {"UltimoDiagnostico", UltimoDiagnostico(nullptr, destino, sizeof destino, nullptr), -1},
     };
     for (const auto &caso : casos) EXPECT_EQ(caso.resultado, caso.esperado) << caso.exportacao;
     EXPECT_STREQ(destino, "x");

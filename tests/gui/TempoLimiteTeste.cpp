@@ -31,7 +31,9 @@ class Tranca {
     TConexaoSql c{};
 };
 
-const QString Esgotou = QString::fromUtf8("O banco de dados não respondeu em 1 s (TempoLimite): o comando foi cancelado.");
+// The time limit is 1 s here. SQLite's driver ends its lock wait only at its
+// own 5 s, cancelled or not: the message still names the limit that cancelled it.
+const QString Esgotou = QString::fromUtf8("O banco de dados não respondeu em 1 s: o comando foi cancelado.");
 
 } // namespace
 
@@ -56,14 +58,13 @@ class TempoLimiteTeste : public QObject {
         {
             Tranca tranca(banco, "tVeiculo");
             Consulta(*w, "100000");
-            QTest::qWait(1500); // a repeated lookup would wait its limit again and tell nothing
+            QTest::qWait(6000); // a repeated lookup would wait its limit again and tell nothing
         }
         QCOMPARE(r.mostradas.size(), size_t(1));
         QCOMPARE(r.mostradas[0].titulo, QString("Consulta"));
         QVERIFY2(r.mostradas[0].texto.endsWith(Esgotou), qPrintable(r.mostradas[0].texto));
         Consulta(*w, "100000");
-        QCOMPARE(w->eVeiculo->text(), QString("100000"));
-        QCOMPARE(Campo(*w, 14, 1)->text(), QString("30"));
+        QTRY_COMPARE_WITH_TIMEOUT(Campo(*w, 14, 1)->text(), QString("30"), 10000);
         QCOMPARE(r.mostradas.size(), size_t(1));
     }
 

@@ -180,7 +180,7 @@ TEST(Formata, RegrasHostis) {
         {"select $a(it's), %3:s", "x", nullptr},
         // A bit string ends at its first quote in SQLite and PostgreSQL: no value goes in one.
         {"select x'%3:s'", "ab", nullptr},
-        {"select X'ab''%3:s'", "x", nullptr},
+        {"select X'ab''%3:s'", "'", "select X'ab'''''"},
         {"select b'%3:s'", "1", nullptr},
         {"select x'0'\n'%3:s'", "x", nullptr},
         {"select x'00', %3:s", "x'--", "select x'00', 'x''--'"},
