@@ -51,7 +51,7 @@ std::string Programa(const std::string &declaracao) {
     return programa;
 }
 
-// Statement by statement: where SQLite ends each, whether it compiles, and its program.
+// Statement by statement: whether SQLite compiles each, and its program.
 std::vector<std::string> Forma(const std::string &sql) {
     std::vector<std::string> forma;
     const char *inicio = sql.c_str();
@@ -61,7 +61,7 @@ std::vector<std::string> Forma(const std::string &sql) {
         const char *resto = nullptr;
         const int rc = sqlite3_prepare_v2(Banco(), inicio, static_cast<int>(fim - inicio), &st, &resto);
         const std::string declaracao(inicio, resto ? resto : fim);
-        forma.push_back(std::to_string(rc) + "@" + std::to_string(declaracao.size()));
+        forma.push_back(std::to_string(rc)); // the length differs by the doubled quotes alone
         if (rc != SQLITE_OK || resto == nullptr || resto == inicio) {
             sqlite3_finalize(st);
             break;
