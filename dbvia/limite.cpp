@@ -84,11 +84,15 @@ int32_t ExecutaComLimite(TConexaoSql *c, const char *sql, bool mantemSemColunas,
     }
     AlocaHandle(SQL_HANDLE_STMT, c);
     PedeLimites(c->hStmt, segundos, linhas);
+    const auto inicio = std::chrono::steady_clock::now();
     Vigia vigia(c->hStmt, segundos);
     const SQLRETURN r = SQLExecDirect(c->hStmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql)), SQL_NTS);
     const bool esgotou = vigia.Termina();
     if (!SucessoOuSemDados(r)) {
-        const bool porTempo = esgotou || TempoEsgotadoNoDriver(c->hStmt);
+        // A driver may end the statement at the limit itself, just before the
+        // watcher would: failing after the whole limit is running out of time.
+        const bool porTempo = esgotou || TempoEsgotadoNoDriver(c->hStmt) ||
+                              (segundos > 0 && std::chrono::steady_clock::now() - inicio >= std::chrono::seconds(segundos));
         GravaLog(sql);
         DrenaStmt(c);
         EncerraStmt(c);

@@ -1,27 +1,12 @@
 #include "EscritorJson.h"
 
+#include "Saida.h"
+
 #include <stdexcept>
 
 namespace cli {
 
-QByteArray TextoJson(const QString &texto) {
-    QByteArray s = "\"";
-    for (const char c : texto.toUtf8()) {
-        switch (c) {
-        case '"': s += "\\\""; break;
-        case '\\': s += "\\\\"; break;
-        case '\n': s += "\\n"; break;
-        case '\r': s += "\\r"; break;
-        case '\t': s += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                s += QString("\\u%1").arg(int(c), 4, 16, QChar('0')).toLatin1();
-            else
-                s += c;
-        }
-    }
-    return s + "\"";
-}
+QByteArray TextoJson(const QString &texto) { return Json(texto).toUtf8(); }
 
 EscritorJson::EscritorJson(QIODevice &d, int emLinhas) : destino(d), niveisEmLinhas(emLinhas) {}
 
