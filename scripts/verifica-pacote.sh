@@ -87,7 +87,9 @@ grep -q "^100000 .*Scania" "$tmp/saida1" || falha "veículo 100000: $(head -3 "$
 grep -q "^\[TarvikDemo\]" "$casa/.odbc.ini" && grep -q "^Database=$banco\$" "$casa/.odbc.ini" ||
   falha "fonte de dados TarvikDemo: $(cat "$casa/.odbc.ini")"
 ! grep -q "^\[dbCentral\]" "$casa/.odbc.ini" || falha "a demonstração registrou dbCentral"
-operador "$casa" tarvik-cli conexao 2>&1 | grep -q "^Banco de demonstração: sim" || falha "conexao não diz que é a demonstração"
+# Whole, not into grep -q: a reader that leaves early is a failed write (status 4).
+operador "$casa" tarvik-cli conexao >"$tmp/conexao" 2>&1 || falha "conexao: $(cat "$tmp/conexao")"
+grep -q "^Banco de demonstração: sim" "$tmp/conexao" || falha "conexao não diz que é a demonstração"
 grep -q "Banco de demonstração criado" "$tmp/erro1" || falha "a criação não foi dita"
 
 echo "-- de novo: o banco fica, com o que foi gravado"
