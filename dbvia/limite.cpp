@@ -15,7 +15,7 @@ namespace {
 
 class Vigia {
   public:
-    Vigia(SQLHSTMT stmt, int32_t segundos) : stmt(stmt) {
+    Vigia(SQLHSTMT comando, int32_t segundos) : stmt(comando) {
         if (segundos > 0) vigia = std::thread([this, segundos] { Espera(segundos); });
     }
     ~Vigia() { Termina(); }
