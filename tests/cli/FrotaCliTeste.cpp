@@ -457,6 +457,9 @@ TEST_F(FrotaCli, GravacaoEsperaPoucoNoSqlite) {
 // not one per vehicle, so the server's lock table does not run out.
 TEST_F(FrotaCli, TudoOuNadaEmTrintaMilVeiculos) {
     if (banco.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "a tabela de travas é do PostgreSQL";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "escala: coberta pela construção comum, lenta demais sob AddressSanitizer";
+#endif
     constexpr int Inicio = 400000, Total = 30000;
     GeraFrota(banco, Inicio, Total);
     const Execucao e =

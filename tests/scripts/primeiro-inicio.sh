@@ -5,6 +5,9 @@
 #   primeiro-inicio.sh TARVIK-CLI TARVIK
 # As root, what needs another user runs as a throw-away one (removed at the end).
 set -euo pipefail
+# A sanitizer build's programs keep their settings (suppressions) through env -i.
+san=()
+for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do if [ -n "${!v:-}" ]; then san+=("$v=${!v}"); fi; done
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d /tmp/tarvik-inicio.XXXXXX)
 chmod 755 "$tmp"
@@ -35,7 +38,7 @@ nova_casa() {
 roda() { # home, command... (no TARVIK_CONEXAO: the shipped defaults)
   local casa=$1
   shift
-  (cd "$casa" && env -i PATH=/usr/bin:/bin HOME="$casa" ODBCINI="$casa/.odbc.ini" LANG=C.UTF-8 \
+  (cd "$casa" && env -i "${san[@]}" PATH=/usr/bin:/bin HOME="$casa" ODBCINI="$casa/.odbc.ini" LANG=C.UTF-8 \
     ${ODBCSYSINI:+ODBCSYSINI=$ODBCSYSINI} ${CONEXAO:+TARVIK_CONEXAO=$CONEXAO} "$@")
 }
 veiculos() { # home, stdout file, stderr file
@@ -81,7 +84,7 @@ veiculos "$c" /dev/null /dev/null || falha "primeira vez de c"
 mkdir "$tmp/ini-so-leitura" && chmod 555 "$tmp/ini-so-leitura"
 status=0
 (ODBCINI_C=$tmp/ini-so-leitura/naopode/.odbc.ini && cd "$c" &&
-  env -i PATH=/usr/bin:/bin HOME="$c" ODBCINI="$ODBCINI_C" LANG=C.UTF-8 "$inst/bin/tarvik-cli" veiculos) \
+  env -i "${san[@]}" PATH=/usr/bin:/bin HOME="$c" ODBCINI="$ODBCINI_C" LANG=C.UTF-8 "$inst/bin/tarvik-cli" veiculos) \
   >/dev/null 2>"$tmp/erro" || status=$?
 ! grep -q "não pôde ser criado" "$tmp/erro" || falha "disse que não pôde criar o banco que existe: $(cat "$tmp/erro")"
 grep -q "A fonte de dados TarvikDemo não pôde ser registrada" "$tmp/erro" || falha "não disse o que falhou: $(cat "$tmp/erro")"
@@ -114,16 +117,16 @@ unset ODBCSYSINI
 echo "-- sem HOME"
 cp "$a/.local/share/tarvik/dbCentral.db" "$tmp/configurado.db"
 status=0
-(cd "$tmp" && env -i PATH=/usr/bin:/bin LANG=C.UTF-8 ODBCINI="$tmp/f/.odbc.ini" "$inst/bin/tarvik-cli" veiculos) \
+(cd "$tmp" && env -i "${san[@]}" PATH=/usr/bin:/bin LANG=C.UTF-8 ODBCINI="$tmp/f/.odbc.ini" "$inst/bin/tarvik-cli" veiculos) \
   >/dev/null 2>"$tmp/erro" || status=$?
 [ $status = 3 ] || falha "sem HOME nem banco configurado: status $status"
 grep -q "HOME não está definida" "$tmp/erro" || falha "sem HOME: $(cat "$tmp/erro")"
 ! grep -qi "unbound\|mkdir" "$tmp/erro" || falha "sem HOME, ruído: $(cat "$tmp/erro")"
-(cd "$tmp" && env -i PATH=/usr/bin:/bin LANG=C.UTF-8 TARVIK_CONEXAO="Driver=SQLite3;Database=$tmp/configurado.db" \
+(cd "$tmp" && env -i "${san[@]}" PATH=/usr/bin:/bin LANG=C.UTF-8 TARVIK_CONEXAO="Driver=SQLite3;Database=$tmp/configurado.db" \
   "$inst/bin/tarvik-cli" veiculos) >"$tmp/saida" 2>"$tmp/erro" || falha "sem HOME, banco configurado: $(cat "$tmp/erro")"
 [ "$(grep -c '^[0-9]\+ ' "$tmp/saida")" = 24 ] && [ ! -s "$tmp/erro" ] || falha "sem HOME, banco configurado: $(cat "$tmp/erro")"
 # The window too: up and connected to the configured database.
-(cd "$tmp" && exec env -i PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen TMPDIR="$tmp" \
+(cd "$tmp" && exec env -i "${san[@]}" PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen TMPDIR="$tmp" \
   TARVIK_CONEXAO="Driver=SQLite3;Database=$tmp/configurado.db" "$inst/bin/tarvik" 100000) >/dev/null 2>"$tmp/erro-janela" &
 janela=$!
 for _ in $(seq 120); do
@@ -152,7 +155,7 @@ configurado="Driver=SQLite3;Database=$tmp/configurado.db"
 cli_de() { # folder, connection text or "", command...
   local pasta=$1 conexao=$2
   shift 2
-  (cd "$pasta" && como env -i PATH=/usr/bin:/bin HOME="$tmp/op" ODBCINI="$tmp/op/.odbc.ini" LANG=C.UTF-8 \
+  (cd "$pasta" && como env -i "${san[@]}" PATH=/usr/bin:/bin HOME="$tmp/op" ODBCINI="$tmp/op/.odbc.ini" LANG=C.UTF-8 \
     ${conexao:+TARVIK_CONEXAO=$conexao} "$@")
 }
 
