@@ -5,7 +5,7 @@
 #include "nucleo/Gravacao.h"
 #include "nucleo/Ligacao.h"
 #include "nucleo/Validacao.h"
-#include "shell/uBDados.h"
+#include "nucleo/banco/uBDados.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "Banco.h"
 #include "nucleo/Aplicacao.h"
 #include "nucleo/Ligacao.h"
-#include "shell/uBDados.h"
+#include "nucleo/banco/uBDados.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // PostgreSQL: time and round trips at 0, 5 and 20 ms one way, one statement
 // per call (TARVIK_LOTES=nao, as before batches) and in batches.
 #include "Apoio.h"
-#include "shell/uBDados.h"
+#include "nucleo/banco/uBDados.h"
 
 #include <QApplication>
 #include <QFile>

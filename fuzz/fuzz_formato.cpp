@@ -1,6 +1,6 @@
-#include "editor/Formato.h"
-#include "editor/LeitorSql.h"
-#include "plataforma/Erros.h"
+#include "nucleo/sql/Formato.h"
+#include "nucleo/sql/LeitorSql.h"
+#include "texto/Erros.h"
 
 #include <cstdlib>
 #include <optional>
@@ -11,7 +11,7 @@ namespace {
 std::optional<std::string> Formatado(const std::string &regra, const std::string &valor) {
     try {
         return Formata(regra, {14, 1, Trecho{"1310"}, Dado{valor}});
-    } catch (const plataforma::ErroFormato &) {
+    } catch (const texto::ErroFormato &) {
         return std::nullopt;
     }
 }

@@ -1,8 +1,8 @@
 // The rule formatter judged by SQLite's own parser rather than by ours: a
 // typed value only ever fills literals, so SQLite compiles the statement to
 // the same program as with a harmless value of the same length.
-#include "editor/Formato.h"
-#include "plataforma/Erros.h"
+#include "nucleo/sql/Formato.h"
+#include "texto/Erros.h"
 
 #include <sqlite3.h>
 
@@ -16,7 +16,7 @@ namespace {
 std::optional<std::string> Formatado(const std::string &regra, const std::string &valor) {
     try {
         return Formata(regra, {14, 1, Trecho{"1310"}, Dado{valor}});
-    } catch (const plataforma::ErroFormato &) {
+    } catch (const texto::ErroFormato &) {
         return std::nullopt;
     }
 }

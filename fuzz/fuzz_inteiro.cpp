@@ -1,4 +1,4 @@
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 
 #include <cstdlib>
 #include <string>

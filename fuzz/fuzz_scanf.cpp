@@ -1,5 +1,5 @@
-#include "plataforma/Erros.h"
-#include "shell/UScanf.h"
+#include "texto/Erros.h"
+#include "texto/UScanf.h"
 
 #include <string>
 
@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *d, size_t n) {
     long double r = 0;
     try {
         SScanf(dados, formato, {&a, &b});
-    } catch (const plataforma::ErroConversao &) {
+    } catch (const texto::ErroConversao &) {
     }
     try {
         SScanf(dados, formato, {&p, &r, &a});
-    } catch (const plataforma::ErroConversao &) {
+    } catch (const texto::ErroConversao &) {
     }
     return 0;
 }

@@ -1,3 +1,3 @@
-#include "editor/Inicio.h"
+#include "shell/Inicio.h"
 
 int main(int argc, char **argv) { return ExecutaTarvik(argc, argv); }

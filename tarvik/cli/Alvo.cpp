@@ -1,7 +1,7 @@
 #include "Alvo.h"
 
 #include "Status.h"
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 #include "Checagem.h"
 
 #include "Status.h"
-#include "editor/ClasseValor.h"
+#include "nucleo/valores/ClasseValor.h"
 
 #include <algorithm>
 #include <set>

@@ -2,9 +2,9 @@
 
 #include "Status.h"
 #include "nucleo/Historico.h"
-#include "shell/BancoDemo.h"
-#include "shell/Configuracao.h"
-#include "shell/Cp1252.h"
+#include "nucleo/banco/BancoDemo.h"
+#include "nucleo/ajustes/Configuracao.h"
+#include "texto/Cp1252.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "Destino.h"
 #include "Status.h"
 #include "Subcomando.h"
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

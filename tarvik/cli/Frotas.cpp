@@ -8,7 +8,7 @@
 #include "nucleo/Desfazer.h"
 #include "nucleo/Gravacao.h"
 #include "nucleo/VezDoLote.h"
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 
 #include <QFileInfo>
 #include <QUuid>

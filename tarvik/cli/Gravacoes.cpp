@@ -3,11 +3,11 @@
 #include "Checagem.h"
 #include "Status.h"
 #include "Subcomando.h"
-#include "editor/ClasseValor.h"
+#include "nucleo/valores/ClasseValor.h"
 #include "nucleo/Confirmacao.h"
 #include "nucleo/Gravacao.h"
-#include "shell/Cp1252.h"
-#include "shell/InteiroTexto.h"
+#include "texto/Cp1252.h"
+#include "texto/InteiroTexto.h"
 
 #include <set>
 

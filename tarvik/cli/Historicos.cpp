@@ -5,7 +5,7 @@
 #include "Subcomando.h"
 #include "nucleo/Gravacao.h"
 #include "nucleo/Historico.h"
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -2,9 +2,9 @@
 #include "Conexao.h"
 #include "Status.h"
 #include "Subcomando.h"
-#include "shell/BancoDemo.h"
-#include "shell/Configuracao.h"
-#include "shell/FonteDeDados.h"
+#include "nucleo/banco/BancoDemo.h"
+#include "nucleo/ajustes/Configuracao.h"
+#include "nucleo/banco/FonteDeDados.h"
 
 namespace cli {
 

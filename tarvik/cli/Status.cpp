@@ -1,7 +1,7 @@
 #include "Status.h"
 
 #include "nucleo/Sessao.h"
-#include "shell/uBDados.h"
+#include "nucleo/banco/uBDados.h"
 
 namespace cli {
 

@@ -3,8 +3,8 @@
 #include "Checagem.h"
 #include "Status.h"
 #include "Subcomando.h"
-#include "editor/ClasseValor.h"
-#include "shell/Cp1252.h"
+#include "nucleo/valores/ClasseValor.h"
+#include "texto/Cp1252.h"
 
 namespace cli {
 

@@ -3,9 +3,9 @@
 #include "nucleo/Donos.h"
 #include "plataforma/Abas.h"
 #include "plataforma/Controles.h"
-#include "plataforma/Erros.h"
+#include "texto/Erros.h"
 #include "plataforma/Mensagens.h"
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 #include "uTarvik.h"
 
 #include <QGroupBox>
@@ -96,7 +96,7 @@ void TfMain::tConsultaTimer() {
         modelo = veiculo->modelo;
         eRastreador->setText(QString::number(modelo));
         plataforma::MostraTexto(eVersao, veiculo->versao);
-        if (!veiculo->erroVersao.empty()) throw plataforma::ErroConversao(veiculo->erroVersao);
+        if (!veiculo->erroVersao.empty()) throw texto::ErroConversao(veiculo->erroVersao);
         PodeEditar = veiculo->editavel;
     }
     if (Sentido == "=" && eVeiculo->text().isEmpty()) {

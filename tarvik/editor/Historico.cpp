@@ -2,7 +2,7 @@
 // from before one of its saves as unsaved edits.
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
-#include "uHistorico.h"
+#include "historico/uHistorico.h"
 #include "uTarvik.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // Checks every non-empty value against the rule that the database holds
 // for its section, parameter and tracker model; the last refusal is shown.
 #include "nucleo/Validacao.h"
-#include "plataforma/Erros.h"
-#include "shell/Cp1252.h"
+#include "texto/Erros.h"
+#include "texto/Cp1252.h"
 #include "uTarvik.h"
 
 #include <QGroupBox>
@@ -44,7 +44,7 @@ bool TfMain::ValidaCampos() {
 // arguments is reported as an error.
 void TfMain::MostraRecusas(const std::vector<nucleo::FalhaDeCampo> &falhas) {
     for (const nucleo::FalhaDeCampo &f : falhas) {
-        if (f.regraInvalida) throw plataforma::ErroFormato(ParaBanco(f.mensagem));
+        if (f.regraInvalida) throw texto::ErroFormato(ParaBanco(f.mensagem));
         if (f.mensagem.isEmpty()) continue;
         gbMsg->show();
         mMsg->setPlainText(f.mensagem);

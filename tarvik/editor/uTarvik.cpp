@@ -6,13 +6,13 @@
 #include "plataforma/RelatorioErro.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
-#include "shell/BancoDemo.h"
-#include "shell/ConectaSessao.h"
-#include "shell/Cp1252.h"
-#include "shell/InteiroTexto.h"
-#include "shell/uConfig.h"
-#include "uFrota.h"
-#include "uHistorico.h"
+#include "nucleo/banco/BancoDemo.h"
+#include "nucleo/banco/ConectaSessao.h"
+#include "texto/Cp1252.h"
+#include "texto/InteiroTexto.h"
+#include "nucleo/ajustes/uConfig.h"
+#include "frota/uFrota.h"
+#include "historico/uHistorico.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

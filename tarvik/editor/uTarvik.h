@@ -2,13 +2,13 @@
 // handlers share. The handlers live in the files of their subject.
 #pragma once
 
-#include "Comandos.h"
+#include "nucleo/sql/Comandos.h"
 #include "nucleo/Gravacao.h"
 #include "nucleo/Validacao.h"
 #include "plataforma/Setas.h"
-#include "shell/Configuracao.h"
-#include "shell/TLista.h"
-#include "shell/uBDados.h"
+#include "nucleo/ajustes/Configuracao.h"
+#include "nucleo/TLista.h"
+#include "nucleo/banco/uBDados.h"
 #include "shell/uConexao.h"
 
 #include <QMessageBox>

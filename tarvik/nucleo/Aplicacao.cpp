@@ -4,8 +4,8 @@
 #include "Gravacao.h"
 #include "Guarda.h"
 #include "Historico.h"
-#include "editor/ClasseValor.h"
-#include "shell/Cp1252.h"
+#include "nucleo/valores/ClasseValor.h"
+#include "texto/Cp1252.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #include "Catalogo.h"
 
 #include "Sessao.h"
-#include "shell/TLista.h"
+#include "TLista.h"
 
 namespace nucleo {
 

@@ -1,7 +1,7 @@
 #include "Confirmacao.h"
 
 #include "Guarda.h"
-#include "shell/Cp1252.h"
+#include "texto/Cp1252.h"
 
 namespace nucleo {
 

@@ -1,7 +1,7 @@
 #include "Desfazer.h"
 
 #include "Historico.h"
-#include "shell/Cp1252.h"
+#include "texto/Cp1252.h"
 
 #include <set>
 

@@ -2,9 +2,9 @@
 
 #include "Lote.h"
 
-#include "plataforma/Erros.h"
-#include "shell/UScanf.h"
-#include "shell/uConfig.h"
+#include "texto/Erros.h"
+#include "texto/UScanf.h"
+#include "nucleo/ajustes/uConfig.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,7 +25,7 @@ Resultado FalhaDeBusca(Sessao &sessao) {
 void AplicaPortao(Veiculo &v) {
     try {
         v.editavel = PermiteEditar(v.modelo, v.versao);
-    } catch (const plataforma::ErroAplicacao &erro) {
+    } catch (const texto::ErroAplicacao &erro) {
         v.editavel = false;
         v.erroVersao = erro.what();
     }

@@ -46,7 +46,7 @@ Resultado ListaVeiculos(Sessao &sessao, std::vector<Veiculo> &veiculos);
 // listings and the rules alike.
 int32_t ModeloLido(int32_t modelo);
 
-// The model and firmware gate. Raises plataforma::ErroConversao on a
+// The model and firmware gate. Raises texto::ErroConversao on a
 // version text it cannot read.
 bool PermiteEditar(int32_t modelo, const QString &versao);
 

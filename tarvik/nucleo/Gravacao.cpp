@@ -1,12 +1,12 @@
 #include "Gravacao.h"
 #include "GravacaoComum.h"
 
-#include "editor/ClasseValor.h"
+#include "nucleo/valores/ClasseValor.h"
 #include "Guarda.h"
 #include "Historico.h"
-#include "editor/LimiteTexto.h"
-#include "profiles/NovoNumeroPerfil.h"
-#include "shell/Cp1252.h"
+#include "nucleo/valores/LimiteTexto.h"
+#include "nucleo/valores/NovoNumeroPerfil.h"
+#include "texto/Cp1252.h"
 
 #include <QDateTime>
 #include <QLocale>

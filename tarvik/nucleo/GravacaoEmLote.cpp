@@ -3,8 +3,8 @@
 #include "Historico.h"
 #include "Lote.h"
 #include "RegrasEmLote.h"
-#include "editor/IpParaInteiro.h"
-#include "shell/Cp1252.h"
+#include "nucleo/valores/IpParaInteiro.h"
+#include "texto/Cp1252.h"
 
 #include <climits>
 

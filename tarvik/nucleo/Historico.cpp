@@ -1,7 +1,7 @@
 #include "Historico.h"
 
 #include "Guarda.h"
-#include "shell/Cp1252.h"
+#include "texto/Cp1252.h"
 
 #include <QStringList>
 #include <QUuid>

@@ -1,8 +1,8 @@
 #include "Ligacao.h"
 
-#include "shell/ConectaSessao.h"
-#include "shell/DiagnosticoDbvia.h"
-#include "shell/uConexao.h"
+#include "nucleo/banco/ConectaSessao.h"
+#include "nucleo/banco/DiagnosticoDbvia.h"
+#include "nucleo/banco/EstadoConexao.h"
 
 namespace nucleo {
 

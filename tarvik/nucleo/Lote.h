@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Sessao.h"
-#include "editor/LeitorSql.h"
+#include "nucleo/sql/LeitorSql.h"
 
 #include <functional>
 

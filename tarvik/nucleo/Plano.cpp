@@ -1,7 +1,7 @@
 #include "Plano.h"
 
-#include "editor/ClasseValor.h"
-#include "shell/Cp1252.h"
+#include "nucleo/valores/ClasseValor.h"
+#include "texto/Cp1252.h"
 
 #include <QSet>
 #include <set>

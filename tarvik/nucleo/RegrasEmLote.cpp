@@ -1,9 +1,9 @@
 #include "RegrasEmLote.h"
 
-#include "editor/Formato.h"
-#include "editor/IpParaInteiro.h"
-#include "plataforma/Erros.h"
-#include "shell/Cp1252.h"
+#include "nucleo/sql/Formato.h"
+#include "nucleo/valores/IpParaInteiro.h"
+#include "texto/Erros.h"
+#include "texto/Cp1252.h"
 
 namespace nucleo {
 
@@ -28,7 +28,7 @@ std::optional<std::string> PreencheRegra(const Entrada &e, const std::string &re
     if (aparada.empty()) return std::nullopt;
     try {
         return Formata(aparada, {e.secao, e.token, Trecho{modelo}, Dado{ParaBanco(valor)}});
-    } catch (const plataforma::ErroFormato &erro) {
+    } catch (const texto::ErroFormato &erro) {
         invalida = FalhaDeCampo{posicao, e.secao, e.token, DoBanco(erro.what()), true};
         return std::nullopt;
     }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Catalogo.h"
-#include "editor/Comandos.h"
-#include "shell/uBDados.h"
+#include "nucleo/sql/Comandos.h"
+#include "nucleo/banco/uBDados.h"
 
 namespace nucleo {
 

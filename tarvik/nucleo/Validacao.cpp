@@ -2,11 +2,11 @@
 
 #include "RegrasEmLote.h"
 
-#include "editor/ClasseValor.h"
-#include "editor/IpParaInteiro.h"
-#include "editor/LimiteTexto.h"
-#include "plataforma/Erros.h"
-#include "shell/Cp1252.h"
+#include "nucleo/valores/ClasseValor.h"
+#include "nucleo/valores/IpParaInteiro.h"
+#include "nucleo/valores/LimiteTexto.h"
+#include "texto/Erros.h"
+#include "texto/Cp1252.h"
 
 namespace nucleo {
 

@@ -1,12 +1,12 @@
 #include "RelatorioErro.h"
 
-#include "shell/Cp1252.h"
+#include "texto/Cp1252.h"
 
 #include <QCoreApplication>
 
 namespace plataforma {
 
-void MostraErro(QWidget *pai, const ErroAplicacao &erro) {
+void MostraErro(QWidget *pai, const texto::ErroAplicacao &erro) {
     MostraMensagem(pai, {DoBanco(erro.what()), QCoreApplication::applicationName(),
                          QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
 }

@@ -2,17 +2,17 @@
 // ends the handler, its message is shown, and the program goes on.
 #pragma once
 
-#include "Erros.h"
+#include "texto/Erros.h"
 #include "Mensagens.h"
 
 namespace plataforma {
 
-void MostraErro(QWidget *pai, const ErroAplicacao &erro);
+void MostraErro(QWidget *pai, const texto::ErroAplicacao &erro);
 
 template <typename F> void Protegido(QWidget *pai, F &&handler) {
     try {
         handler();
-    } catch (const ErroAplicacao &erro) {
+    } catch (const texto::ErroAplicacao &erro) {
         MostraErro(pai, erro);
     }
 }

@@ -1,7 +1,7 @@
 // Importing a profile's values into the vehicle shown, ready to be saved.
 #include "editor/uTarvik.h"
 #include "plataforma/Controles.h"
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 #include "uImportar.h"
 
 #include <QCoreApplication>

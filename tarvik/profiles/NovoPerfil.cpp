@@ -1,5 +1,5 @@
 // Saving the values shown as a new profile.
-#include "NovoNumeroPerfil.h"
+#include "nucleo/valores/NovoNumeroPerfil.h"
 #include "editor/uTarvik.h"
 #include "nucleo/Gravacao.h"
 #include "nucleo/Guarda.h"

@@ -3,7 +3,7 @@
 #include "nucleo/Gravacao.h"
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 #include "uImportar.h"
 
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "uImportar.h"
 
 #include "plataforma/Controles.h"
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 
 using plataforma::Cria;
 

@@ -1,6 +1,6 @@
 #include "Entrega.h"
 
-#include "InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 
 #include <QList>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "InstanciaUnica.h"
 
-#include "uConfig.h"
+#include "nucleo/ajustes/uConfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "uConexao.h"
 
-#include "ConectaSessao.h"
-#include "Cp1252.h"
+#include "nucleo/banco/ConectaSessao.h"
+#include "texto/Cp1252.h"
 
 #include <cstring>
 #include <mutex>

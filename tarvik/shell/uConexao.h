@@ -3,21 +3,14 @@
 // every window change to the main thread and waiting for it.
 #pragma once
 
-#include "TLista.h"
-#include "dbvia.h"
+#include "nucleo/TLista.h"
+#include "nucleo/banco/EstadoConexao.h"
 
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
-
-// Status is shared by the two threads: read with acquire, written with
-// release, so the record handed over with it is seen whole.
-inline int32_t LeStatus(TConexaoSql &c) { return std::atomic_ref<int32_t>(c.Status).load(std::memory_order_acquire); }
-inline void GravaStatus(TConexaoSql &c, int32_t v) {
-    std::atomic_ref<int32_t>(c.Status).store(v, std::memory_order_release);
-}
 
 // What the thread needs of the main window; each call runs on the main thread.
 class IJanelaConexao {

@@ -1,8 +1,8 @@
 // The statement index run through Dbvia against the demo database.
 #include "Banco.h"
 #include "dbvia.h"
-#include "editor/Comandos.h"
-#include "shell/InteiroTexto.h"
+#include "nucleo/sql/Comandos.h"
+#include "texto/InteiroTexto.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "plataforma/Setas.h"
 #include "profiles/uGravaPerfil.h"
-#include "shell/Cp1252.h"
+#include "texto/Cp1252.h"
 #include "shell/uConexao.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // history of a vehicle with dozens of saves.
 //   Capturas <folder>
 #include "Apoio.h"
-#include "editor/uHistorico.h"
+#include "historico/uHistorico.h"
 #include "plataforma/Setas.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // happened meanwhile (a copy in profile mode, an import, a modal question,
 // another operator's save).
 #include "Apoio.h"
-#include "editor/uHistorico.h"
+#include "historico/uHistorico.h"
 #include "plataforma/Setas.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"

@@ -3,7 +3,7 @@
 // filterable table, the apply with its own connection, the report as CSV;
 // the window's own connection still serves afterwards.
 #include "Apoio.h"
-#include "editor/uFrota.h"
+#include "frota/uFrota.h"
 #include "nucleo/Desfazer.h"
 #include "nucleo/Ligacao.h"
 

@@ -4,7 +4,7 @@
 #include "Apoio.h"
 #include "nucleo/Sessao.h"
 #include "plataforma/Setas.h"
-#include "editor/uHistorico.h"
+#include "historico/uHistorico.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
 

@@ -1,7 +1,7 @@
 // Two processes: a second start hands its vehicle and tab to the first.
 #include "Banco.h"
 #include "Apoio.h"
-#include "editor/Inicio.h"
+#include "shell/Inicio.h"
 #include "shell/InstanciaUnica.h"
 
 #include <QDir>

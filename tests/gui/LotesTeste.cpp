@@ -2,7 +2,7 @@
 // statements per call): the same outcome as one statement per call, and the
 // round trips that batches are for.
 #include "Apoio.h"
-#include "shell/uBDados.h"
+#include "nucleo/banco/uBDados.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>

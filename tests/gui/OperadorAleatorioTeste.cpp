@@ -9,7 +9,7 @@
 #include "Apoio.h"
 #include "CadeiaHistorico.h"
 #include "Execucao.h"
-#include "editor/uHistorico.h"
+#include "historico/uHistorico.h"
 #include "nucleo/Catalogo.h"
 #include "plataforma/Setas.h"
 #include "profiles/uGravaPerfil.h"

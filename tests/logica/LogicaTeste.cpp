@@ -1,21 +1,21 @@
 // The plain functions: integer text rule, command line, scanner, formatter,
 // IPv4 and value classes, new profile number, statement texts, hand-off,
 // settings file.
-#include "editor/ClasseValor.h"
-#include "editor/Comandos.h"
-#include "editor/Formato.h"
-#include "editor/IpParaInteiro.h"
-#include "editor/LeitorSql.h"
-#include "plataforma/Erros.h"
-#include "profiles/NovoNumeroPerfil.h"
-#include "shell/BancoDemo.h"
-#include "shell/Configuracao.h"
-#include "shell/Cp1252.h"
+#include "nucleo/valores/ClasseValor.h"
+#include "nucleo/sql/Comandos.h"
+#include "nucleo/sql/Formato.h"
+#include "nucleo/valores/IpParaInteiro.h"
+#include "nucleo/sql/LeitorSql.h"
+#include "texto/Erros.h"
+#include "nucleo/valores/NovoNumeroPerfil.h"
+#include "nucleo/banco/BancoDemo.h"
+#include "nucleo/ajustes/Configuracao.h"
+#include "texto/Cp1252.h"
 #include "shell/InstanciaUnica.h"
-#include "shell/InteiroTexto.h"
-#include "shell/LeituraIni.h"
-#include "shell/UScanf.h"
-#include "shell/uConfig.h"
+#include "texto/InteiroTexto.h"
+#include "texto/LeituraIni.h"
+#include "texto/UScanf.h"
+#include "nucleo/ajustes/uConfig.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,8 +23,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using plataforma::ErroConversao;
-using plataforma::ErroFormato;
+using texto::ErroConversao;
+using texto::ErroFormato;
 
 TEST(InteiroTexto, Tabela) {
     struct Caso {

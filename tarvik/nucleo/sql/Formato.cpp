@@ -1,7 +1,7 @@
 #include "Formato.h"
 
 #include "LeitorSql.h"
-#include "plataforma/Erros.h"
+#include "texto/Erros.h"
 
 #include <cstdio>
 
@@ -16,7 +16,7 @@ struct Diretiva {
 };
 
 [[noreturn]] void Invalido(const std::string &formato) {
-    throw plataforma::ErroFormato("Format '" + formato + "' invalid or incompatible with argument");
+    throw texto::ErroFormato("Format '" + formato + "' invalid or incompatible with argument");
 }
 
 // Every quote doubled, and every backslash too where they escape.
@@ -31,7 +31,7 @@ std::string Escapa(const std::string &valor, bool barras) {
 }
 
 [[noreturn]] void SemArgumento(const std::string &formato) {
-    throw plataforma::ErroFormato("No argument for format '" + formato + "'");
+    throw texto::ErroFormato("No argument for format '" + formato + "'");
 }
 
 class Formatador {

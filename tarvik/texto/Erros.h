@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace plataforma {
+namespace texto {
 
 class ErroAplicacao : public std::runtime_error {
   public:
@@ -24,4 +24,4 @@ class ErroFormato : public ErroAplicacao {
     using ErroAplicacao::ErroAplicacao;
 };
 
-} // namespace plataforma
+} // namespace texto

@@ -14,5 +14,5 @@ std::optional<int32_t> TextoParaInteiro(std::string_view texto);
 std::optional<int32_t> TextoParaInteiro(const QString &texto);
 
 // Like TextoParaInteiro, but a text that does not convert raises
-// plataforma::ErroConversao "'<texto>' is not a valid integer value".
+// texto::ErroConversao "'<texto>' is not a valid integer value".
 int32_t InteiroOuErro(std::string_view texto);

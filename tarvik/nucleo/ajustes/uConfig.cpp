@@ -1,6 +1,6 @@
 #include "uConfig.h"
 
-#include "InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 
 int LeParametros(const QStringList &parametros, ParametrosIniciais &saida) {
     if (parametros.size() > 2) return 1;

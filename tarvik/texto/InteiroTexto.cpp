@@ -1,6 +1,6 @@
 #include "InteiroTexto.h"
 
-#include "plataforma/Erros.h"
+#include "Erros.h"
 
 #include <QString>
 
@@ -68,5 +68,5 @@ std::optional<int32_t> TextoParaInteiro(const QString &texto) {
 
 int32_t InteiroOuErro(std::string_view texto) {
     if (auto v = TextoParaInteiro(texto)) return *v;
-    throw plataforma::ErroConversao("'" + std::string(texto) + "' is not a valid integer value");
+    throw texto::ErroConversao("'" + std::string(texto) + "' is not a valid integer value");
 }

@@ -1,6 +1,6 @@
 #include "ConectaSessao.h"
 
-#include "editor/Comandos.h"
+#include "nucleo/sql/Comandos.h"
 
 #include <algorithm>
 #include <cctype>

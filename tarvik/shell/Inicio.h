@@ -1,7 +1,7 @@
 // Start-up: the command line, the single instance, the windows, the loop.
 #pragma once
 
-#include "shell/uConfig.h"
+#include "nucleo/ajustes/uConfig.h"
 
 #include <QStringList>
 

@@ -7,9 +7,9 @@
 #include "nucleo/PadraoDeNome.h"
 #include "nucleo/VezDoLote.h"
 #include "plataforma/Mensagens.h"
-#include "shell/Cp1252.h"
-#include "shell/InteiroTexto.h"
-#include "shell/uConfig.h"
+#include "texto/Cp1252.h"
+#include "texto/InteiroTexto.h"
+#include "nucleo/ajustes/uConfig.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

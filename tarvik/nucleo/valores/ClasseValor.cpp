@@ -1,8 +1,8 @@
 #include "ClasseValor.h"
 
 #include "IpParaInteiro.h"
-#include "plataforma/Erros.h"
-#include "shell/InteiroTexto.h"
+#include "texto/Erros.h"
+#include "texto/InteiroTexto.h"
 
 ClasseValor ClasseDe(int32_t secao, int32_t token) {
     if (secao == 25 && (token == 4 || token == 6 || token == 8 || token == 10)) return ClasseValor::Ipv4;
@@ -15,7 +15,7 @@ std::optional<std::string> PreparaValor(int32_t secao, int32_t token, const std:
     case ClasseValor::Ipv4:
         try {
             if (IpParaInteiro(digitado) == 0) return std::nullopt;
-        } catch (const plataforma::ErroConversao &) {
+        } catch (const texto::ErroConversao &) {
             return std::nullopt;
         }
         return digitado;

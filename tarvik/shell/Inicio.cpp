@@ -2,10 +2,10 @@
 
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
-#include "shell/BancoDemo.h"
-#include "shell/Configuracao.h"
-#include "shell/InstanciaUnica.h"
-#include "uTarvik.h"
+#include "nucleo/banco/BancoDemo.h"
+#include "nucleo/ajustes/Configuracao.h"
+#include "InstanciaUnica.h"
+#include "editor/uTarvik.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "LimiteTexto.h"
 
-#include "shell/Cp1252.h"
+#include "texto/Cp1252.h"
 
 std::optional<QString> ProblemaDeTexto(const QString &campo, const QString &texto, int maximo) {
     if (const std::optional<char32_t> c = ForaDoCp1252(texto)) {

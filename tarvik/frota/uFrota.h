@@ -6,7 +6,7 @@
 
 #include "nucleo/Aplicacao.h"
 #include "plataforma/Dialogo.h"
-#include "shell/Configuracao.h"
+#include "nucleo/ajustes/Configuracao.h"
 
 #include <QThread>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "uBDados.h"
 
 #include "ConectaSessao.h"
-#include "Cp1252.h"
-#include "uConexao.h"
+#include "texto/Cp1252.h"
+#include "EstadoConexao.h"
 
 #include <atomic>
 #include <vector>

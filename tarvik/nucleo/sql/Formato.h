@@ -26,7 +26,7 @@ struct Trecho {
 
 using ArgumentoFormato = std::variant<int32_t, Dado, Trecho>;
 
-// Raises plataforma::ErroFormato with "Format '%s' invalid or incompatible
+// Raises texto::ErroFormato with "Format '%s' invalid or incompatible
 // with argument" or "No argument for format '%s'".
 std::string Formata(const std::string &formato, const std::vector<ArgumentoFormato> &argumentos);
 

@@ -1,7 +1,7 @@
 #include "UScanf.h"
 
 #include "InteiroTexto.h"
-#include "plataforma/Erros.h"
+#include "Erros.h"
 
 #include <charconv>
 #include <string_view>
@@ -55,7 +55,7 @@ struct Varredura {
 
 void ExigeTipo(const DestinoScanf &d, DestinoScanf::Tipo tipo, const char *diretiva) {
     if (d.tipo() != tipo)
-        throw plataforma::ErroConversao(std::string("Destino incompat\xEDvel com a convers\xE3o ") + diretiva);
+        throw texto::ErroConversao(std::string("Destino incompat\xEDvel com a convers\xE3o ") + diretiva);
 }
 
 bool SoSinalEDigitos(const std::string &run) {
@@ -69,7 +69,7 @@ bool SoSinalEDigitos(const std::string &run) {
 void GravaInteiro(const std::string &run, const DestinoScanf &d) {
     ExigeTipo(d, DestinoScanf::Tipo::Inteiro, "%d");
     auto v = SoSinalEDigitos(run) ? TextoParaInteiro(run) : std::nullopt;
-    if (!v) throw plataforma::ErroConversao("'" + run + "' is not a valid integer value");
+    if (!v) throw texto::ErroConversao("'" + run + "' is not a valid integer value");
     *static_cast<int32_t *>(d.ponteiro()) = *v;
 }
 
@@ -81,7 +81,7 @@ void GravaReal(const std::string &run, const DestinoScanf &d) {
     long double v = 0;
     auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (erro != std::errc() || fim != t.data() + t.size())
-        throw plataforma::ErroConversao("'" + run + "' is not a valid floating point value");
+        throw texto::ErroConversao("'" + run + "' is not a valid floating point value");
     *static_cast<long double *>(d.ponteiro()) = v;
 }
 

@@ -21,5 +21,5 @@ class DestinoScanf {
 };
 
 // Returns how many values were stored. A run that is no valid number raises
-// plataforma::ErroConversao; so does a destination of the wrong kind.
+// texto::ErroConversao; so does a destination of the wrong kind.
 int SScanf(const std::string &dados, const std::string &formato, std::initializer_list<DestinoScanf> destinos);

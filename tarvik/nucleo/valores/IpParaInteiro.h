@@ -1,6 +1,6 @@
 // A dotted IPv4 text as the 32-bit word whose least significant byte is
 // the first part. No range check of the parts; the sum wraps. A part that
-// is not an integer text raises plataforma::ErroConversao.
+// is not an integer text raises texto::ErroConversao.
 #pragma once
 
 #include <cstdint>

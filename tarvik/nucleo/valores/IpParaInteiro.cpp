@@ -1,6 +1,6 @@
 #include "IpParaInteiro.h"
 
-#include "shell/InteiroTexto.h"
+#include "texto/InteiroTexto.h"
 
 namespace {
 
