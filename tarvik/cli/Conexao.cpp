@@ -2,8 +2,8 @@
 
 #include "Status.h"
 #include "nucleo/Historico.h"
-#include "nucleo/banco/BancoDemo.h"
 #include "nucleo/ajustes/Configuracao.h"
+#include "nucleo/banco/BancoDemo.h"
 #include "texto/Cp1252.h"
 
 #include <cstdio>

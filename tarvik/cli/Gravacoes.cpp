@@ -3,9 +3,9 @@
 #include "Checagem.h"
 #include "Status.h"
 #include "Subcomando.h"
-#include "nucleo/valores/ClasseValor.h"
 #include "nucleo/Confirmacao.h"
 #include "nucleo/Gravacao.h"
+#include "nucleo/valores/ClasseValor.h"
 #include "texto/Cp1252.h"
 #include "texto/InteiroTexto.h"
 

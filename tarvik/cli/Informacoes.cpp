@@ -2,8 +2,8 @@
 #include "Conexao.h"
 #include "Status.h"
 #include "Subcomando.h"
-#include "nucleo/banco/BancoDemo.h"
 #include "nucleo/ajustes/Configuracao.h"
+#include "nucleo/banco/BancoDemo.h"
 #include "nucleo/banco/FonteDeDados.h"
 
 namespace cli {

@@ -2,8 +2,8 @@
 
 #include "Status.h"
 #include "nucleo/PadraoDeNome.h"
-#include "texto/InteiroTexto.h"
 #include "nucleo/ajustes/uConfig.h"
+#include "texto/InteiroTexto.h"
 
 #include <QRegularExpression>
 

@@ -3,8 +3,8 @@
 #include "nucleo/Donos.h"
 #include "plataforma/Abas.h"
 #include "plataforma/Controles.h"
-#include "texto/Erros.h"
 #include "plataforma/Mensagens.h"
+#include "texto/Erros.h"
 #include "texto/InteiroTexto.h"
 #include "uTarvik.h"
 

@@ -1,8 +1,8 @@
 // The history of the vehicle or profile shown, and putting back the values
 // from before one of its saves as unsaved edits.
+#include "historico/uHistorico.h"
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
-#include "historico/uHistorico.h"
 #include "uTarvik.h"
 
 #include <QLineEdit>

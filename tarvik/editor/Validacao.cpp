@@ -1,8 +1,8 @@
 // Checks every non-empty value against the rule that the database holds
 // for its section, parameter and tracker model; the last refusal is shown.
 #include "nucleo/Validacao.h"
-#include "texto/Erros.h"
 #include "texto/Cp1252.h"
+#include "texto/Erros.h"
 #include "uTarvik.h"
 
 #include <QGroupBox>

@@ -1,18 +1,18 @@
 #include "uTarvik.h"
 
+#include "frota/uFrota.h"
+#include "historico/uHistorico.h"
+#include "nucleo/ajustes/uConfig.h"
+#include "nucleo/banco/BancoDemo.h"
+#include "nucleo/banco/ConectaSessao.h"
 #include "plataforma/Abas.h"
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
 #include "plataforma/RelatorioErro.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
-#include "nucleo/banco/BancoDemo.h"
-#include "nucleo/banco/ConectaSessao.h"
 #include "texto/Cp1252.h"
 #include "texto/InteiroTexto.h"
-#include "nucleo/ajustes/uConfig.h"
-#include "frota/uFrota.h"
-#include "historico/uHistorico.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

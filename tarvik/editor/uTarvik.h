@@ -2,13 +2,13 @@
 // handlers share. The handlers live in the files of their subject.
 #pragma once
 
-#include "nucleo/sql/Comandos.h"
 #include "nucleo/Gravacao.h"
-#include "nucleo/Validacao.h"
-#include "plataforma/Setas.h"
-#include "nucleo/ajustes/Configuracao.h"
 #include "nucleo/TLista.h"
+#include "nucleo/Validacao.h"
+#include "nucleo/ajustes/Configuracao.h"
 #include "nucleo/banco/uBDados.h"
+#include "nucleo/sql/Comandos.h"
+#include "plataforma/Setas.h"
 #include "shell/uConexao.h"
 
 #include <QMessageBox>

@@ -6,10 +6,10 @@
 #include "nucleo/Ligacao.h"
 #include "nucleo/PadraoDeNome.h"
 #include "nucleo/VezDoLote.h"
+#include "nucleo/ajustes/uConfig.h"
 #include "plataforma/Mensagens.h"
 #include "texto/Cp1252.h"
 #include "texto/InteiroTexto.h"
-#include "nucleo/ajustes/uConfig.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "nucleo/Aplicacao.h"
-#include "plataforma/Dialogo.h"
 #include "nucleo/ajustes/Configuracao.h"
+#include "plataforma/Dialogo.h"
 
 #include <QThread>
 #include <QTimer>

@@ -2,9 +2,9 @@
 
 #include "Lote.h"
 
+#include "nucleo/ajustes/uConfig.h"
 #include "texto/Erros.h"
 #include "texto/UScanf.h"
-#include "nucleo/ajustes/uConfig.h"
 
 #include <algorithm>
 #include <climits>

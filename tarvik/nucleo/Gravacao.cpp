@@ -1,9 +1,9 @@
 #include "Gravacao.h"
 #include "GravacaoComum.h"
 
-#include "nucleo/valores/ClasseValor.h"
 #include "Guarda.h"
 #include "Historico.h"
+#include "nucleo/valores/ClasseValor.h"
 #include "nucleo/valores/LimiteTexto.h"
 #include "nucleo/valores/NovoNumeroPerfil.h"
 #include "texto/Cp1252.h"

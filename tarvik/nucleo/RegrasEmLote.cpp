@@ -2,8 +2,8 @@
 
 #include "nucleo/sql/Formato.h"
 #include "nucleo/valores/IpParaInteiro.h"
-#include "texto/Erros.h"
 #include "texto/Cp1252.h"
+#include "texto/Erros.h"
 
 namespace nucleo {
 

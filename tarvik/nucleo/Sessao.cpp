@@ -1,7 +1,7 @@
 #include "Sessao.h"
 
-#include "texto/Erros.h"
 #include "nucleo/banco/ConectaSessao.h"
+#include "texto/Erros.h"
 
 #include <QSysInfo>
 #include <pwd.h>

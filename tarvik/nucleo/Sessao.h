@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Catalogo.h"
-#include "nucleo/sql/Comandos.h"
 #include "nucleo/banco/uBDados.h"
+#include "nucleo/sql/Comandos.h"
 
 namespace nucleo {
 

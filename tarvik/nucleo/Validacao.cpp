@@ -5,8 +5,8 @@
 #include "nucleo/valores/ClasseValor.h"
 #include "nucleo/valores/IpParaInteiro.h"
 #include "nucleo/valores/LimiteTexto.h"
-#include "texto/Erros.h"
 #include "texto/Cp1252.h"
+#include "texto/Erros.h"
 
 namespace nucleo {
 

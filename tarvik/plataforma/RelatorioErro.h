@@ -2,8 +2,8 @@
 // ends the handler, its message is shown, and the program goes on.
 #pragma once
 
-#include "texto/Erros.h"
 #include "Mensagens.h"
+#include "texto/Erros.h"
 
 namespace plataforma {
 

@@ -1,8 +1,8 @@
 // Saving the values shown as a new profile.
-#include "nucleo/valores/NovoNumeroPerfil.h"
 #include "editor/uTarvik.h"
 #include "nucleo/Gravacao.h"
 #include "nucleo/Guarda.h"
+#include "nucleo/valores/NovoNumeroPerfil.h"
 #include "plataforma/Controles.h"
 #include "plataforma/Mensagens.h"
 #include "uGravaPerfil.h"

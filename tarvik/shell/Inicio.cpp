@@ -1,11 +1,11 @@
 #include "Inicio.h"
 
-#include "plataforma/Controles.h"
-#include "plataforma/Mensagens.h"
-#include "nucleo/banco/BancoDemo.h"
-#include "nucleo/ajustes/Configuracao.h"
 #include "InstanciaUnica.h"
 #include "editor/uTarvik.h"
+#include "nucleo/ajustes/Configuracao.h"
+#include "nucleo/banco/BancoDemo.h"
+#include "plataforma/Controles.h"
+#include "plataforma/Mensagens.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "UScanf.h"
 
-#include "InteiroTexto.h"
 #include "Erros.h"
+#include "InteiroTexto.h"
 
 #include <charconv>
 #include <string_view>

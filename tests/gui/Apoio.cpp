@@ -2,8 +2,8 @@
 
 #include "plataforma/Setas.h"
 #include "profiles/uGravaPerfil.h"
-#include "texto/Cp1252.h"
 #include "shell/uConexao.h"
+#include "texto/Cp1252.h"
 
 #include <QApplication>
 #include <QLabel>

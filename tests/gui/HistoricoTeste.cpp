@@ -2,9 +2,9 @@
 // values, who, origin and one save id; nothing written without it; a
 // database without the table saves as before and says so once.
 #include "Apoio.h"
+#include "historico/uHistorico.h"
 #include "nucleo/Sessao.h"
 #include "plataforma/Setas.h"
-#include "historico/uHistorico.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
 

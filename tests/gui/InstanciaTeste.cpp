@@ -1,6 +1,6 @@
 // Two processes: a second start hands its vehicle and tab to the first.
-#include "Banco.h"
 #include "Apoio.h"
+#include "Banco.h"
 #include "shell/Inicio.h"
 #include "shell/InstanciaUnica.h"
 

@@ -1,7 +1,7 @@
 #include "Configuracao.h"
 
-#include "texto/LeituraIni.h"
 #include "nucleo/banco/uBDados.h"
+#include "texto/LeituraIni.h"
 
 #include <QCoreApplication>
 #include <QFile>

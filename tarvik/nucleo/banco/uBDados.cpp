@@ -1,8 +1,8 @@
 #include "uBDados.h"
 
 #include "ConectaSessao.h"
-#include "texto/Cp1252.h"
 #include "EstadoConexao.h"
+#include "texto/Cp1252.h"
 
 #include <atomic>
 #include <vector>
