@@ -127,6 +127,9 @@ Resultado ListaVeiculos(Sessao &sessao, std::vector<Veiculo> &veiculos) {
     // Read in order already: the sort only makes sure of it.
     if (!std::is_sorted(admitidos.begin(), admitidos.end())) std::sort(admitidos.begin(), admitidos.end());
     if (sessao.Executa(Comando::Veiculos) <= 0) return FalhaDeBusca(sessao);
+    // At least the admitted ones: a large fleet is not copied and faulted in
+    // at every doubling of the list.
+    veiculos.reserve(admitidos.size());
     // One text shared by every refused vehicle, not one each.
     static const QString recusado = QString::fromUtf8("recusado pelo filtro de rastreadores");
     while (sessao.bd.Proxima()) {
