@@ -270,10 +270,10 @@ TEST(SaidasCli, VeiculosNosTresFormatos) {
     const QStringList nenhum{"veiculos", "--modelo", "99999", "--formato"};
     const std::pair<QStringList, const char *> casos[] = {
         {tres + QStringList{"texto"},
-         "Número  Nome                      Rastreador  Versão  Editável  Motivo\n"
-         "100010  Aspas \"d\", vírgula        1310        2.2     não       firmware 2.2 anterior a 2.10\n"
+         "Número  Nome                       Rastreador  Versão  Editável  Motivo\n"
+         "100010  Aspas \"d\", vírgula         1310        2.2     não       firmware 2.2 anterior a 2.10\n"
          "100011  Linha\\nnova\\tcom € e mais  1310        2.9     não       firmware 2.9 anterior a 2.10\n"
-         "100012  Esc \\u001b[2J             1310        3.0     sim\n"},
+         "100012  Esc \\u001b[2J              1310        3.0     sim\n"},
         {tres + QStringList{"csv"},
          "numero,nome,rastreador,versao,editavel,motivo\n"
          "100010,\"Aspas \"\"d\"\", vírgula\",1310,2.2,false,firmware 2.2 anterior a 2.10\n"
