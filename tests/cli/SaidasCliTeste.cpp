@@ -298,6 +298,6 @@ TEST(SaidasCli, VeiculosNosTresFormatos) {
         SCOPED_TRACE(argumentos.join(' ').toStdString());
         const Execucao e = RodaCli(b, argumentos);
         EXPECT_EQ(e.status, 0) << e.erro.toStdString();
-        EXPECT_EQ(e.saida, U(esperado));
+        EXPECT_EQ(e.saida.toStdString(), esperado); // shown as text when it differs
     }
 }
