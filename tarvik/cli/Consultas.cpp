@@ -22,20 +22,32 @@ int Veiculos(const QCommandLineParser &p, Terminal &t) {
     Conexao conexao;
     std::vector<nucleo::Veiculo> veiculos;
     Exige(nucleo::ListaVeiculos(conexao.Sessao(), veiculos));
-    Tabela tabela{{{"numero", QString::fromUtf8("Número"), Tipo::Numero},
-                   {"nome", "Nome"},
-                   {"rastreador", "Rastreador", Tipo::Numero},
-                   {"versao", QString::fromUtf8("Versão")},
-                   {"editavel", QString::fromUtf8("Editável"), Tipo::Logico},
-                   {"motivo", "Motivo"}},
-                  {}};
+    std::vector<const nucleo::Veiculo *> listados;
     for (const nucleo::Veiculo &v : veiculos) {
         if ((modelo && v.modelo != *modelo) || (de && v.numero < *de) || (ate && v.numero > *ate)) continue;
         if (nome && !nome->match(v.nome).hasMatch()) continue;
-        tabela.linhas.push_back({QString::number(v.numero), v.nome, QString::number(v.modelo), v.versao,
-                                 Logico(v.editavel), v.motivo});
+        listados.push_back(&v);
     }
-    Imprime(t.saida, tabela, formato);
+    // Read from the vehicles as printed: a fleet of 200,000 is never held twice.
+    const Linhas linhas{{{"numero", QString::fromUtf8("Número"), Tipo::Numero},
+                         {"nome", "Nome"},
+                         {"rastreador", "Rastreador", Tipo::Numero},
+                         {"versao", QString::fromUtf8("Versão")},
+                         {"editavel", QString::fromUtf8("Editável"), Tipo::Logico},
+                         {"motivo", "Motivo"}},
+                        static_cast<qsizetype>(listados.size()),
+                        [&](qsizetype i, QStringList &celulas) {
+                            static const QString sim = Logico(true), nao = Logico(false);
+                            const nucleo::Veiculo &v = *listados[static_cast<size_t>(i)];
+                            celulas.resize(6);
+                            celulas[0] = QString::number(v.numero);
+                            celulas[1] = v.nome;
+                            celulas[2] = QString::number(v.modelo);
+                            celulas[3] = v.versao;
+                            celulas[4] = v.editavel ? sim : nao;
+                            celulas[5] = v.motivo;
+                        }};
+    Imprime(t.saida, linhas, formato);
     return Feito;
 }
 

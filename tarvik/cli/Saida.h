@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 #include <vector>
 
 namespace cli {
@@ -43,6 +44,18 @@ struct Tabela {
 };
 
 void Imprime(QTextStream &s, const Tabela &t, Formato f);
+
+// A table handed over row by row, for a listing too long to hold as texts:
+// celulas(i, linha) puts the cells of row i into linha (as text, each row
+// is asked for twice: once for the column widths, once to print it).
+struct Linhas {
+    std::vector<Coluna> colunas;
+    qsizetype quantas = 0;
+    std::function<void(qsizetype, QStringList &)> celulas;
+};
+
+// Prints as Imprime(Tabela) does, writing each row as it is read.
+void Imprime(QTextStream &s, const Linhas &l, Formato f);
 
 // The table as a JSON array of objects, each on its own line, indented by recuo.
 QString TabelaJson(const Tabela &t, const QString &recuo = {});

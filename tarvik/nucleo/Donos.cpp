@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_set>
 
 namespace nucleo {
 
@@ -122,17 +121,24 @@ Resultado ListaVeiculos(Sessao &sessao, std::vector<Veiculo> &veiculos) {
     veiculos.clear();
     if (!sessao.Livre()) return SemConexao();
     // The filter's verdict comes from the lookup's own statement, so the two never disagree.
-    std::unordered_set<int32_t> admitidos;
+    std::vector<int32_t> admitidos;
     if (sessao.Executa(Comando::VeiculosAdmitidos, {Trecho{">="}, INT32_MIN, Trecho{""}}) <= 0) return FalhaDeBusca(sessao);
-    while (sessao.bd.Proxima()) admitidos.insert(sessao.bd.Inteiro(1));
+    while (sessao.bd.Proxima()) admitidos.push_back(sessao.bd.Inteiro(1));
+    // Read in order already: the sort only makes sure of it.
+    if (!std::is_sorted(admitidos.begin(), admitidos.end())) std::sort(admitidos.begin(), admitidos.end());
     if (sessao.Executa(Comando::Veiculos) <= 0) return FalhaDeBusca(sessao);
-    while (sessao.bd.Proxima()) veiculos.push_back(LeVeiculo(sessao));
-    for (Veiculo &v : veiculos) {
-        if (admitidos.count(v.numero)) {
+    // At least the admitted ones: a large fleet is not copied and faulted in
+    // at every doubling of the list.
+    veiculos.reserve(admitidos.size());
+    // One text shared by every refused vehicle, not one each.
+    static const QString recusado = QString::fromUtf8("recusado pelo filtro de rastreadores");
+    while (sessao.bd.Proxima()) {
+        Veiculo &v = veiculos.emplace_back(LeVeiculo(sessao));
+        if (std::binary_search(admitidos.begin(), admitidos.end(), v.numero)) {
             AplicaPortao(v);
         } else {
             v.editavel = false;
-            v.motivo = QString::fromUtf8("recusado pelo filtro de rastreadores");
+            v.motivo = recusado;
         }
     }
     return {};

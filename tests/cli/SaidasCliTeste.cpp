@@ -257,3 +257,47 @@ TEST(SaidasCli, MostrarEscapaNomes) {
         EXPECT_FALSE(e.saida.contains(QChar(0x1b)));
     }
 }
+
+// veiculos in its three formats, byte for byte, on names that need quoting
+// or escaping: the text columns are as wide as the escaped names, and an
+// empty listing is no table, an empty array, a header alone.
+TEST(SaidasCli, VeiculosNosTresFormatos) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ExecutaCli(b, "update tVeiculo set Veiculo = 'Aspas \"d\", vírgula' where IdTerminal = 100010");
+    ExecutaCli(b, "update tVeiculo set Veiculo = 'Linha\nnova\tcom € e mais' where IdTerminal = 100011");
+    ExecutaCli(b, "update tVeiculo set Veiculo = 'Esc \x1b[2J' where IdTerminal = 100012");
+    const QStringList tres{"veiculos", "--de", "100010", "--ate", "100012", "--formato"};
+    const QStringList nenhum{"veiculos", "--modelo", "99999", "--formato"};
+    const std::pair<QStringList, const char *> casos[] = {
+        {tres + QStringList{"texto"},
+         "Número  Nome                       Rastreador  Versão  Editável  Motivo\n"
+         "100010  Aspas \"d\", vírgula         1310        2.2     não       firmware 2.2 anterior a 2.10\n"
+         "100011  Linha\\nnova\\tcom € e mais  1310        2.9     não       firmware 2.9 anterior a 2.10\n"
+         "100012  Esc \\u001b[2J              1310        3.0     sim\n"},
+        {tres + QStringList{"csv"},
+         "numero,nome,rastreador,versao,editavel,motivo\n"
+         "100010,\"Aspas \"\"d\"\", vírgula\",1310,2.2,false,firmware 2.2 anterior a 2.10\n"
+         "100011,\"Linha\nnova\tcom € e mais\",1310,2.9,false,firmware 2.9 anterior a 2.10\n"
+         "100012,Esc \x1b[2J,1310,3.0,true,\n"},
+        {tres + QStringList{"json"},
+         "[\n"
+         "  {\"numero\": 100010, \"nome\": \"Aspas \\\"d\\\", vírgula\", \"rastreador\": 1310, \"versao\": "
+         "\"2.2\", "
+         "\"editavel\": false, \"motivo\": \"firmware 2.2 anterior a 2.10\"},\n"
+         "  {\"numero\": 100011, \"nome\": \"Linha\\nnova\\tcom € e mais\", \"rastreador\": 1310, "
+         "\"versao\": \"2.9\", "
+         "\"editavel\": false, \"motivo\": \"firmware 2.9 anterior a 2.10\"},\n"
+         "  {\"numero\": 100012, \"nome\": \"Esc \\u001b[2J\", \"rastreador\": 1310, \"versao\": \"3.0\", "
+         "\"editavel\": true, \"motivo\": \"\"}\n"
+         "]\n"},
+        {nenhum + QStringList{"texto"}, ""},
+        {nenhum + QStringList{"csv"}, "numero,nome,rastreador,versao,editavel,motivo\n"},
+        {nenhum + QStringList{"json"}, "[]\n"},
+    };
+    for (const auto &[argumentos, esperado] : casos) {
+        SCOPED_TRACE(argumentos.join(' ').toStdString());
+        const Execucao e = RodaCli(b, argumentos);
+        EXPECT_EQ(e.status, 0) << e.erro.toStdString();
+        EXPECT_EQ(e.saida.toStdString(), esperado); // shown as text when it differs
+    }
+}
