@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -29,10 +30,14 @@ std::string ParaBanco(const QString &texto) {
     return saida;
 }
 
+// Sized once and filled in place: a listing converts every cell it reads.
 QString DoBanco(const char *bytes) {
-    QString saida;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes); *p; ++p)
-        saida += QChar(*p >= 0x80 && *p <= 0x9F ? Faixa80[*p - 0x80] : char16_t(*p));
+    const size_t n = strlen(bytes);
+    QString saida(static_cast<qsizetype>(n), Qt::Uninitialized);
+    char16_t *destino = reinterpret_cast<char16_t *>(saida.data());
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
+    for (size_t i = 0; i < n; ++i)
+        destino[i] = p[i] >= 0x80 && p[i] <= 0x9F ? Faixa80[p[i] - 0x80] : char16_t(p[i]);
     return saida;
 }
 
