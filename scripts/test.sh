@@ -51,10 +51,7 @@ echo "== package"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 constroi . "$raiz/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTARVIK_ASAN=ON
-# The first-start script runs the programs as installed, through env -i:
-# leaks of the ODBC module that odbcinst unloads surface there with no
-# module to suppress them by. The ordinary phase runs it.
-testa "$raiz/build-asan" -E '^primeiro_inicio$'
+testa "$raiz/build-asan"
 
 echo "== ThreadSanitizer: connecting, loading the catalogue, reconnecting while the window works"
 constroi . "$raiz/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON

@@ -6,8 +6,12 @@
 # As root, what needs another user runs as a throw-away one (removed at the end).
 set -euo pipefail
 # A sanitizer build's programs keep their settings (suppressions) through env -i.
+# The first connection's driver allocates through a library that the driver
+# manager unloads before exit: only a full unwind at allocation time records
+# the driver's own frames, which the suppressions name.
 san=()
-for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do if [ -n "${!v:-}" ]; then san+=("$v=${!v}"); fi; done
+for v in ASAN_OPTIONS UBSAN_OPTIONS; do if [ -n "${!v:-}" ]; then san+=("$v=${!v}"); fi; done
+if [ -n "${LSAN_OPTIONS:-}" ]; then san+=("LSAN_OPTIONS=$LSAN_OPTIONS:fast_unwind_on_malloc=0"); fi
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d /tmp/tarvik-inicio.XXXXXX)
 chmod 755 "$tmp"
