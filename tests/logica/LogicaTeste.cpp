@@ -1,6 +1,7 @@
 // The plain functions: integer text rule, command line, scanner, formatter,
 // IPv4 and value classes, new profile number, statement texts, hand-off,
 // settings file.
+#include "texto/EscritaIni.h"
 #include "nucleo/valores/ClasseValor.h"
 #include "nucleo/sql/Comandos.h"
 #include "nucleo/sql/Formato.h"
@@ -434,4 +435,25 @@ TEST(BancoDemo, SoParaAFonteDbCentral) {
                    Caso{"Driver=SQLite3;Database=/x/dbCentral.db", false}, Caso{"FILEDSN=dbCentral", false},
                    Caso{"", false}})
         EXPECT_EQ(UsaDbCentral(c.texto), c.usa) << c.texto;
+}
+
+// The login remembered in the user's Tarvik.ini: one key written, the rest
+// of the file (its connection text, comments, quotes) as it was.
+TEST(EscritaIni, UmValorNoLugarORestoComoEstava) {
+    struct Caso {
+        const char *antes, *depois;
+    };
+    for (Caso c : {
+             Caso{"", "[Operador]\nLogin=ana\n"},
+             Caso{"[BDados]\nTextoConexao=\"DSN=x;PWD={a;b}\"\n; nota\n",
+                  "[BDados]\nTextoConexao=\"DSN=x;PWD={a;b}\"\n; nota\n[Operador]\nLogin=ana\n"},
+             Caso{"[operador]\r\nlogin = velho\r\n; Login=comentado\r\nOutra=1\r\n[BDados]\r\nLogin=de outra secao\r\n",
+                  "[operador]\r\nLogin=ana\n; Login=comentado\r\nOutra=1\r\n[BDados]\r\nLogin=de outra secao\r\n"},
+             Caso{"[Operador]\nLogin=a\n[Operador]\nLogin=b\n", "[Operador]\nLogin=ana\n[Operador]\n"},
+         }) {
+        SCOPED_TRACE(c.antes);
+        const std::string depois = ComValorIni(c.antes, "Operador", "Login", "ana");
+        EXPECT_EQ(depois, c.depois);
+        EXPECT_EQ(ValorIni(depois, "Operador", "Login"), std::optional<std::string>("ana"));
+    }
 }
