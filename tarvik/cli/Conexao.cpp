@@ -1,5 +1,6 @@
 #include "Conexao.h"
 
+#include "Senha.h"
 #include "Status.h"
 #include "nucleo/Historico.h"
 #include "nucleo/ajustes/Configuracao.h"
@@ -9,6 +10,17 @@
 #include <cstdio>
 
 namespace cli {
+
+namespace {
+
+QString ComoEntrar(const QString &recusa, const std::optional<Credenciais> &dadas) {
+    if (dadas) return QString(recusa).chopped(1) + QString::fromUtf8(" (login %1).").arg(dadas->login);
+    return recusa +
+           QString::fromUtf8("\nO banco de dados pede login e senha: dê o login com --login (ou UID no "
+                             "texto de conexão) e a senha no terminal ou em TARVIK_SENHA.");
+}
+
+} // namespace
 
 Conexao::Conexao() {
     const Configuracao configuracao = LeConfiguracao();
@@ -27,7 +39,13 @@ Conexao::Conexao() {
     ligacao.PermiteLotes(lotes);
     tempoLimite = configuracao.SegundosLimite();
     ligacao.DefineTempoLimite(tempoLimite);
-    Exige(ligacao.Abre(texto, dialeto));
+    credenciais = CredenciaisDaExecucao(texto);
+    nucleo::Resultado r = ligacao.Abre(texto, dialeto, credenciais ? &*credenciais : nullptr);
+    if (r.falha == nucleo::Falha::LoginRecusado && !credenciais)
+        if ((credenciais = PerguntaCredenciais(texto))) r = ligacao.Abre(texto, dialeto, &*credenciais);
+    if (r.falha == nucleo::Falha::LoginRecusado)
+        Recusa(StatusDe(r.falha), ComoEntrar(r.mensagem, credenciais));
+    Exige(r);
     if (nucleo::ComHistorico(Sessao()) == false)
         fprintf(stderr, "%s\n", nucleo::AvisoSemHistorico(Sessao()).toUtf8().constData());
 }
@@ -36,7 +54,7 @@ std::unique_ptr<nucleo::Ligacao> Conexao::Outra() const {
     auto outra = std::make_unique<nucleo::Ligacao>();
     outra->PermiteLotes(lotes);
     outra->DefineTempoLimite(tempoLimite);
-    if (!outra->Abre(texto, dialeto).Ok()) return nullptr;
+    if (!outra->Abre(texto, dialeto, credenciais ? &*credenciais : nullptr).Ok()) return nullptr;
     return outra;
 }
 

@@ -4,11 +4,15 @@
 
 #include "nucleo/Ligacao.h"
 
+#include <optional>
+
 namespace cli {
 
 class Conexao {
   public:
-    // Gives up with status 3 when the database cannot be reached or has no catalogue.
+    // Gives up with status 3 when the database cannot be reached, refuses the
+    // login or has no catalogue. A server that asks for a login not given
+    // has it typed at the terminal, when there is one, and is tried once more.
     Conexao();
 
     nucleo::Sessao &Sessao() { return ligacao.Sessao(); }
@@ -20,6 +24,7 @@ class Conexao {
   private:
     nucleo::Ligacao ligacao;
     std::string texto, dialeto;
+    std::optional<Credenciais> credenciais; // reused by Outra
     bool lotes = true;
     int32_t tempoLimite = TempoLimitePadrao;
 };

@@ -1,5 +1,6 @@
 #include "Subcomando.h"
 
+#include "Senha.h"
 #include "Status.h"
 #include "nucleo/PadraoDeNome.h"
 #include "nucleo/ajustes/uConfig.h"
@@ -18,10 +19,26 @@ const QString TextoStatus =
                       "  2  linha de comando, alvo ou arquivo inválido; nada foi alterado\n"
                       "  3  banco de dados inacessível ou com falha; nada foi gravado (em aplicar, os\n"
                       "     veículos gravados antes da falha ficam gravados: rode de novo para terminar)\n"
+                      "     Também: o banco de dados recusou o login ou a senha.\n"
                       "  4  feito, mas a saída padrão ou o arquivo de --saida não pôde ser escrito por\n"
                       "     completo\n");
 
 QCommandLineOption OpcaoAjuda() { return {{"h", "help"}, QString::fromUtf8("Mostra esta ajuda.")}; }
+
+QCommandLineOption OpcaoLogin() {
+    return {"login",
+            QString::fromUtf8("Conecta com este login do banco de dados (no lugar do UID do\n"
+                              "texto de conexão). A senha vem de TARVIK_SENHA ou é digitada no\n"
+                              "terminal, sem eco; nunca da linha de comando."),
+            "LOGIN"};
+}
+
+// Every subcommand's options and those all of them take.
+std::vector<QCommandLineOption> Opcoes(const Subcomando &s) {
+    std::vector<QCommandLineOption> opcoes = s.opcoes;
+    opcoes.push_back(OpcaoLogin());
+    return opcoes;
+}
 
 QString Nomes(const QCommandLineOption &o) {
     QStringList nomes;
@@ -44,12 +61,11 @@ QString ListaDeOpcoes(const std::vector<QCommandLineOption> &opcoes) {
 }
 
 QString Ajuda(const Subcomando &s) {
-    std::vector<QCommandLineOption> opcoes = s.opcoes;
+    std::vector<QCommandLineOption> opcoes = Opcoes(s);
     opcoes.push_back(OpcaoAjuda());
     return QString::fromUtf8("Uso: tarvik-cli %1%2%3\n\n%4\n\nOpções:\n%5\n%6")
-        .arg(s.nome, s.argumentos.isEmpty() ? QString() : " " + s.argumentos,
-             s.opcoes.empty() ? QString() : QString::fromUtf8(" [OPÇÕES]"), s.descricao,
-             ListaDeOpcoes(opcoes), TextoStatus);
+        .arg(s.nome, s.argumentos.isEmpty() ? QString() : " " + s.argumentos, QString::fromUtf8(" [OPÇÕES]"),
+             s.descricao, ListaDeOpcoes(opcoes), TextoStatus);
 }
 
 // QCommandLineParser words its errors in English; these are ours.
@@ -63,7 +79,7 @@ QString ErroDeOpcoes(const QCommandLineParser &p) {
 }
 
 bool TomaValor(const Subcomando &s, const QString &nome) {
-    for (const QCommandLineOption &o : s.opcoes)
+    for (const QCommandLineOption &o : Opcoes(s))
         if (o.names().contains(nome)) return !o.valueName().isEmpty();
     return false;
 }
@@ -99,7 +115,7 @@ QStringList ArgumentosNoFim(const Subcomando &s, const QStringList &argumentos) 
 // An option given twice would silently lose a value: a list adds up, any
 // other is refused.
 void RecusaRepetidas(const Subcomando &s, const QCommandLineParser &p) {
-    for (const QCommandLineOption &o : s.opcoes)
+    for (const QCommandLineOption &o : Opcoes(s))
         if (!o.valueName().isEmpty() && o.valueName() != ValorLista && p.values(o.names().first()).size() > 1)
             Recusa(Invalido,
                    QString::fromUtf8("a opção --%1 foi dada mais de uma vez\nUse: tarvik-cli %2 --help")
@@ -157,11 +173,12 @@ int Roda(const Subcomando &s, const QStringList &argumentos, Terminal &t) {
     QCommandLineParser p;
     const QCommandLineOption ajuda = OpcaoAjuda();
     p.addOption(ajuda);
-    for (const QCommandLineOption &o : s.opcoes)
+    for (const QCommandLineOption &o : Opcoes(s))
         p.addOption(o);
     if (!p.parse(QStringList{"tarvik-cli " + s.nome} + ArgumentosNoFim(s, argumentos)))
         Recusa(Invalido, ErroDeOpcoes(p) + QString::fromUtf8("\nUse: tarvik-cli %1 --help").arg(s.nome));
     RecusaRepetidas(s, p);
+    DefineLoginDaOpcao(p.isSet("login") ? std::optional<QString>(p.value("login")) : std::nullopt);
     if (p.isSet(ajuda)) {
         t.saida << Ajuda(s);
         return Feito;
@@ -190,7 +207,9 @@ QString AjudaGeral() {
                "recusada. --saida e --relatorio escrevem um arquivo comum inteiro ou nada, legível só\n"
                "pelo dono (modo 0600); um FIFO ou dispositivo que já existe é escrito no lugar.\n"
                "Em csv, um valor que uma planilha tomaria por fórmula (=, +, -, @, tabulação) vem\n"
-               "precedido de ' (apóstrofo); um número como -30 fica como está.\n\n"
+               "precedido de ' (apóstrofo); um número como -30 fica como está.\n"
+               "Num banco que pede login: --login LOGIN (ou UID no texto de conexão), e a senha em\n"
+               "TARVIK_SENHA ou digitada no terminal, sem eco; nunca na linha de comando.\n\n"
                "Opções:\n"
                "  -h, --help  Mostra esta ajuda; \"tarvik-cli COMANDO --help\" mostra a de um comando.\n"
                "  --versao    Mostra a versão.\n\n%2")

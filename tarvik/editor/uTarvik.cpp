@@ -2,6 +2,7 @@
 
 #include "frota/uFrota.h"
 #include "historico/uHistorico.h"
+#include "nucleo/ajustes/LoginLembrado.h"
 #include "nucleo/ajustes/uConfig.h"
 #include "nucleo/banco/BancoDemo.h"
 #include "nucleo/banco/ConectaSessao.h"
@@ -11,6 +12,7 @@
 #include "plataforma/RelatorioErro.h"
 #include "profiles/uGravaPerfil.h"
 #include "profiles/uImportar.h"
+#include "shell/uLogin.h"
 #include "texto/Cp1252.h"
 #include "texto/InteiroTexto.h"
 
@@ -71,6 +73,11 @@ TfMain::TfMain(const Configuracao &cfg, int32_t veiculo, int32_t aba) : configur
     fGravaPerfil = new TfGravaPerfil(this);
     fImportar = new TfImportar(this);
     fHistorico = new TfHistorico(this);
+    fLogin = new TfLogin(this);
+    fLogin->AoEntrar = [this](const Credenciais &c) {
+        plataforma::Protegido(this, [&] { EntrouComLogin(c); });
+    };
+    fLogin->AoCancelar = [this] { plataforma::Protegido(this, [this] { CancelouLogin(); }); };
     fImportar->BuscaPerfil = [this](const QString &sentido, int32_t n, bool &falhou) {
         return BuscaPerfil(sentido, n, falhou);
     };
@@ -221,6 +228,7 @@ void TfMain::LigaHandlers() {
     connect(UpDown2, &TSetas::Clicado, this,
             [this](TSetas::Botao b) { plataforma::Protegido(this, [&] { UpDown2Click(b); }); });
     eVeiculo->installEventFilter(this);
+    eMsg->installEventFilter(this);
     // A shortcut rather than a button: every control of the window keeps its place.
     auto *frota = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), this);
     connect(frota, &QShortcut::activated, this,
@@ -229,10 +237,16 @@ void TfMain::LigaHandlers() {
 
 void TfMain::AbreFrota() {
     if (!fFrota) fFrota = new TfFrota(this, configuracao);
+    fFrota->DefineCredenciais(credenciais);
     fFrota->exec();
 }
 
 bool TfMain::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == eMsg && evento->type() == QEvent::MouseButtonDblClick &&
+        estadoLogin == EstadoLogin::Cancelado) {
+        plataforma::Protegido(this, [this] { PedeLogin(); });
+        return true;
+    }
     if (objeto != eVeiculo || evento->type() != QEvent::KeyPress) return QWidget::eventFilter(objeto, evento);
     auto *tecla = static_cast<QKeyEvent *>(evento);
     const QString texto = tecla->text();
@@ -287,7 +301,7 @@ void TfMain::btnFecharClick() { close(); }
 
 void TfMain::tConexaoTimer() {
     tConexao->stop();
-    if (!tentativaEmCurso && Conexao.hEnv == nullptr) {
+    if (!tentativaEmCurso && estadoLogin == EstadoLogin::Livre && Conexao.hEnv == nullptr) {
         setCursor(Qt::BusyCursor);
         if (eMsg->palette().color(QPalette::Base) != clRed) {
             PintaFundo(eMsg, clYellow);
@@ -296,11 +310,12 @@ void TfMain::tConexaoTimer() {
         dialeto.reset();
         autoria.comHistorico.reset();
         tentativaEmCurso = true;
-        auto *thr = new ThrConexaoBD(this, &Conexao, ParaBanco(configuracao.TextoConexao),
+        auto *thr = new ThrConexaoBD(this, &Conexao, TextoParaConectar(),
                                      TextoComando(Comando::Catalogo, Dialeto::Tsql));
         connect(thr, &QThread::finished, this, [this] {
             LeStatus(Conexao); // pairs with the thread's last store: the record is ours again
             tentativaEmCurso = false;
+            if (estadoLogin == EstadoLogin::Pendente) plataforma::Protegido(this, [this] { PedeLogin(); });
         });
         connect(thr, &QThread::finished, thr, &QObject::deleteLater);
         thr->start();
@@ -314,14 +329,55 @@ void TfMain::MostraStatus(int32_t resultado) {
     if (resultado == LiteraisRecusados) {
         PintaFundo(eMsg, clRed);
         eMsg->setText(MensagemLiteraisRecusados());
+    } else if (resultado == CredenciaisRecusadas) {
+        PintaFundo(eMsg, clRed);
+        eMsg->setText(credenciais ? MensagemCredenciaisRecusadas() : AvisoPedeLogin());
+        estadoLogin = EstadoLogin::Pendente; // asked once this attempt's thread has ended
     } else if (resultado != 0) {
         PintaFundo(eMsg, clRed);
         eMsg->setText(Utf8("Problemas na Conexão com o Servidor. Status = ") + QString::number(resultado));
     } else if (UsaFonteDemo(configuracao.TextoConexao)) {
         eMsg->setText(AvisoBancoDemo()); // whoever looks must know these are not the fleet's values
+    } else if (credenciais) {
+        eMsg->setText(QString::fromUtf8("Conectado ao banco de dados como %1.").arg(credenciais->login));
     } else {
         eMsg->clear();
     }
+}
+
+Segredo TfMain::TextoParaConectar() const {
+    const std::string texto = ParaBanco(configuracao.TextoConexao);
+    return credenciais ? ComCredenciais(texto, *credenciais) : Segredo(texto);
+}
+
+std::optional<QString> TfMain::LoginDaConexao() const {
+    if (!credenciais) return std::nullopt;
+    return credenciais->login;
+}
+
+// Credentials the server refused are not tried again: the dialog offers
+// their login, and the password is typed anew.
+void TfMain::PedeLogin() {
+    const bool recusadas = credenciais.has_value();
+    QString login = recusadas ? credenciais->login : LoginLembrado();
+    if (login.isEmpty()) login = LoginDoTexto(ParaBanco(configuracao.TextoConexao));
+    credenciais.reset();
+    estadoLogin = EstadoLogin::Perguntando;
+    fLogin->Pergunta(login, recusadas);
+}
+
+void TfMain::EntrouComLogin(const Credenciais &novas) {
+    credenciais = novas;
+    LembraLogin(novas.login); // only offered next time: a file that cannot be written costs nothing else
+    estadoLogin = EstadoLogin::Livre;
+    tConexaoTimer();
+}
+
+void TfMain::CancelouLogin() {
+    estadoLogin = EstadoLogin::Cancelado;
+    PintaFundo(eMsg, clRed);
+    eMsg->setText(
+        QString::fromUtf8("Sem conexão: o login foi cancelado. Dê um duplo clique nesta linha para entrar."));
 }
 
 // The steps of the connection thread are entry points too: an error in one

@@ -10,6 +10,7 @@
 #include "nucleo/sql/Comandos.h"
 #include "plataforma/Setas.h"
 #include "shell/uConexao.h"
+#include "nucleo/banco/Credenciais.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -29,6 +30,7 @@ class TfGravaPerfil;
 class TfImportar;
 class TfHistorico;
 class TfFrota;
+class TfLogin;
 struct LinhaPerfil;
 
 // The owner whose stored values the editor holds: what Save, "Apagar
@@ -60,6 +62,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     TfImportar *fImportar;
     TfHistorico *fHistorico;
     TfFrota *fFrota = nullptr; // made when first opened
+    TfLogin *fLogin;
 
     // Shared state.
     TConexaoSql Conexao{};
@@ -91,6 +94,8 @@ class TfMain : public QWidget, public IJanelaConexao {
     void MostraLegendas() override;
     void MostraAbaInicial() override;
     void MostraFaltaCatalogo() override;
+    // The login the window is connected with (or connecting with), when it asked for one.
+    std::optional<QString> LoginDaConexao() const;
 
     // Parameter editor.
     void CriaCampo(int32_t aba, TLista *entrada);
@@ -182,6 +187,16 @@ class TfMain : public QWidget, public IJanelaConexao {
     bool importado = false;    // the editor holds an import not yet saved
     bool restaurado = false;   // ... or values put back from the history
     bool tentativaEmCurso = false;
+    // The server's login, when it asks for one: the attempt asks only after
+    // its thread has ended, and the supervisor waits while the operator
+    // answers, or after they gave up.
+    enum class EstadoLogin { Livre, Pendente, Perguntando, Cancelado };
+    EstadoLogin estadoLogin = EstadoLogin::Livre;
+    std::optional<Credenciais> credenciais; // in memory only; reused on every reconnection
+    Segredo TextoParaConectar() const;
+    void PedeLogin();
+    void EntrouComLogin(const Credenciais &novas);
+    void CancelouLogin();
     uint64_t esgotadosAvisados = 0; // time-limit cancellations already told to the operator
     std::optional<DonoCarregado> carregado; // changed only by DefineCarregado
 };

@@ -284,16 +284,17 @@ void TfFrota::Roda(std::function<nucleo::Resultado(nucleo::Sessao &)> passo) {
     lResumo->setText(QString::fromUtf8("Trabalhando..."));
     const std::string texto = ParaBanco(configuracao.TextoConexao),
                       dialeto = configuracao.Dialeto.toStdString();
-    trabalho = QThread::create([this, passo, texto, dialeto] {
+    trabalho = QThread::create([this, passo, texto, dialeto, login = credenciais] {
+        const Credenciais *c = login ? &*login : nullptr;
         nucleo::Ligacao ligacao;
-        resultado = ligacao.Abre(texto, dialeto);
+        resultado = ligacao.Abre(texto, dialeto, c);
         if (!resultado.Ok()) return;
         resultado = passo(ligacao.Sessao());
         // A commit that went out unanswered: asked on a new connection, so
         // that the table says what the server holds.
         if (nucleo::HaIncertos(plano)) {
             nucleo::Ligacao outra;
-            nucleo::ConfereIncertos(outra.Abre(texto, dialeto).Ok() ? &outra.Sessao() : nullptr, plano);
+            nucleo::ConfereIncertos(outra.Abre(texto, dialeto, c).Ok() ? &outra.Sessao() : nullptr, plano);
         }
     });
     connect(trabalho, &QThread::finished, this, [this] { Terminou(); });

@@ -6,6 +6,7 @@
 
 #include "nucleo/Aplicacao.h"
 #include "nucleo/ajustes/Configuracao.h"
+#include "nucleo/banco/Credenciais.h"
 #include "plataforma/Dialogo.h"
 
 #include <QThread>
@@ -26,6 +27,8 @@ class TfFrota : public TDialogo {
     Q_OBJECT
   public:
     TfFrota(QWidget *pai, const Configuracao &configuracao);
+    // The window's login, for the runs' own connections.
+    void DefineCredenciais(const std::optional<Credenciais> &c) { credenciais = c; }
     ~TfFrota() override;
 
     QLineEdit *eVeiculos, *eModelo, *eNome, *eDe, *eAte, *eFirmwareMin, *eFirmwareAbaixo;
@@ -59,6 +62,7 @@ class TfFrota : public TDialogo {
     void Habilita();
 
     Configuracao configuracao;
+    std::optional<Credenciais> credenciais;
     QThread *trabalho = nullptr;
     std::atomic<bool> cancelar = false;
     // The worker's count, shown by the main thread's clock: no call crosses

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-ThrConexaoBD::ThrConexaoBD(IJanelaConexao *j, TConexaoSql *conexao, std::string texto, std::string catalogo)
+ThrConexaoBD::ThrConexaoBD(IJanelaConexao *j, TConexaoSql *conexao, Segredo texto, std::string catalogo)
     : janela(j), FConexao(conexao), textoConexao(std::move(texto)), textoCatalogo(std::move(catalogo)) {}
 
 namespace {
@@ -40,7 +40,8 @@ void ThrConexaoBD::Sincroniza(const std::function<void()> &passo) {
 }
 
 void ThrConexaoBD::run() {
-    FResultado = ConectaSessao(FConexao, textoConexao);
+    FResultado = ConectaSessao(FConexao, textoConexao.Bytes());
+    textoConexao.Esquece();
     const int32_t resultado = FResultado;
     Sincroniza([this, resultado] { janela->MostraStatus(resultado); });
     // The list is only ever set by this thread, and the main thread leaves

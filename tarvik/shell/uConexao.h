@@ -5,6 +5,7 @@
 
 #include "nucleo/TLista.h"
 #include "nucleo/banco/EstadoConexao.h"
+#include "nucleo/banco/Segredo.h"
 
 #include <QThread>
 #include <atomic>
@@ -32,7 +33,9 @@ constexpr int32_t SemCatalogo = -100;
 
 class ThrConexaoBD : public QThread {
   public:
-    ThrConexaoBD(IJanelaConexao *janela, TConexaoSql *conexao, std::string textoConexao, std::string textoCatalogo);
+    // textoConexao may carry the operator's password: it is wiped with the thread.
+    ThrConexaoBD(IJanelaConexao *janela, TConexaoSql *conexao, Segredo textoConexao,
+                 std::string textoCatalogo);
 
   protected:
     void run() override;
@@ -45,7 +48,7 @@ class ThrConexaoBD : public QThread {
 
     IJanelaConexao *janela;
     TConexaoSql *FConexao;
-    std::string textoConexao;
+    Segredo textoConexao;
     std::string textoCatalogo;
     int32_t FResultado = -1;
     int32_t FAba = -1;

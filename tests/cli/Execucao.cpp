@@ -16,7 +16,7 @@ Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos)
 Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos, const Ambiente &ambiente) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TARVIK_DIALETO"})
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TARVIK_DIALETO", "TARVIK_SENHA"})
         env.remove(v);
     env.insert("TARVIK_CONEXAO", QString::fromStdString(textoConexao));
     const QString dir = QString::fromStdString(DiretorioTemporario());
@@ -32,6 +32,7 @@ Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos,
     e.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     e.saida = QString::fromUtf8(p.readAllStandardOutput());
     e.erro = QString::fromUtf8(p.readAllStandardError());
+    e.pasta = dir;
     return e;
 }
 

@@ -15,6 +15,7 @@ struct Execucao {
     int status = -1;
     QString saida; // stdout, UTF-8
     QString erro;  // stderr, UTF-8
+    QString pasta; // its working directory, where Dbvia's log lands
 };
 
 // tarvik-cli with these arguments, connected to the database through

@@ -2,6 +2,7 @@
 // the settings file's lines.
 #include "texto/Cp1252.h"
 #include "texto/Erros.h"
+#include "texto/EscritaIni.h"
 #include "texto/InteiroTexto.h"
 #include "texto/LeituraIni.h"
 #include "texto/UScanf.h"
@@ -110,4 +111,25 @@ TEST(LeituraIni, ValorInteiro) {
         {"", "BDados", "TextoConexao", std::nullopt},
     };
     for (const Caso &c : casos) EXPECT_EQ(ValorIni(c.ini, c.secao, c.chave), c.esperado) << c.ini;
+}
+
+// The login remembered in the user's Tarvik.ini: one key written, the rest
+// of the file (its connection text, comments, quotes) as it was.
+TEST(EscritaIni, UmValorNoLugarORestoComoEstava) {
+    struct Caso {
+        const char *antes, *depois;
+    };
+    for (Caso c : {
+             Caso{"", "[Operador]\nLogin=ana\n"},
+             Caso{"[BDados]\nTextoConexao=\"DSN=x;PWD={a;b}\"\n; nota\n",
+                  "[BDados]\nTextoConexao=\"DSN=x;PWD={a;b}\"\n; nota\n[Operador]\nLogin=ana\n"},
+             Caso{"[operador]\r\nlogin = velho\r\n; Login=comentado\r\nOutra=1\r\n[BDados]\r\nLogin=de outra secao\r\n",
+                  "[operador]\r\nLogin=ana\n; Login=comentado\r\nOutra=1\r\n[BDados]\r\nLogin=de outra secao\r\n"},
+             Caso{"[Operador]\nLogin=a\n[Operador]\nLogin=b\n", "[Operador]\nLogin=ana\n[Operador]\n"},
+         }) {
+        SCOPED_TRACE(c.antes);
+        const std::string depois = ComValorIni(c.antes, "Operador", "Login", "ana");
+        EXPECT_EQ(depois, c.depois);
+        EXPECT_EQ(ValorIni(depois, "Operador", "Login"), std::optional<std::string>("ana"));
+    }
 }

@@ -12,11 +12,11 @@
 #define TARVIK_DIR_CONFIG "/etc/tarvik"
 #endif
 
-namespace {
-
 QString ArquivoUsuario() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Tarvik/Tarvik.ini";
 }
+
+namespace {
 
 // The defaults file lies next to the program in the build tree; installed, it
 // is a configuration file of the system (/etc/tarvik), where an administrator

@@ -18,3 +18,6 @@ struct Configuracao {
 };
 
 Configuracao LeConfiguracao();
+
+// The user's own settings file (~/.config/Tarvik/Tarvik.ini).
+QString ArquivoUsuario();
