@@ -41,8 +41,8 @@ start)
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
   usuario=$( [ "$(id -u)" -eq 0 ] && echo postgres || id -un )
   como_pg "$BIN/initdb" -D "$dir/dados" -U "$usuario" --auth=trust --locale=C -E UTF8 >"$dir/initdb.log" 2>&1
-  # The tests' own user as before; any other login (an operator's) gives its password.
-  como_pg sed -i "0,/^host /s||host    all             $usuario             127.0.0.1/32            trust\nhost    all             all             127.0.0.1/32            scram-sha-256\nhost |" "$dir/dados/pg_hba.conf"
+  # Tarvik's operators (members of its roles) log in with their passwords.
+  como_pg sed -i "0,/^host /s||host    all             +tarvik_leitura 127.0.0.1/32            scram-sha-256\nhost |" "$dir/dados/pg_hba.conf"
   porta=$(porta_livre)
   echo "$porta" >"$dir/porta"
   inicia "$porta" 

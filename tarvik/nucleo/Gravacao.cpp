@@ -178,7 +178,9 @@ Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas,
         const bool semPermissao = RecusadoPorPermissao(s);
         // Rolled back first: the locks go before anyone reads the outcome.
         s.Desfaz();
-        if (semPermissao) return Recusado(s, dono, s.catalogo[m.posicao].secao);
+        // A history table closed to this login is said as such; a row its policy refused is the section's.
+        if (semPermissao && !(semHistorico && HistoricoProibido(s)))
+            return Recusado(s, dono, s.catalogo[m.posicao].secao);
         if (semHistorico)
             return HistoricoRecusado(s, NaoGravadas(), FalhaDeEscrita()); // no value without its history
         if (falha->falha == Falha::Banco && !limite.isEmpty())
