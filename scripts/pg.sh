@@ -47,6 +47,8 @@ start)
   { printf 'host all +tarvik_com_senha 127.0.0.1/32 scram-sha-256\nhost all +tarvik_com_senha ::1/128 scram-sha-256\n'
     cat "$hba"; } >"$hba.novo"
   como_pg cp "$hba.novo" "$hba" && rm -f "$hba.novo"
+  # Tarvik's operators (members of its roles) log in with their passwords.
+  como_pg sed -i "0,/^host /s||host    all             +tarvik_leitura 127.0.0.1/32            scram-sha-256\nhost |" "$dir/dados/pg_hba.conf"
   porta=$(porta_livre)
   echo "$porta" >"$dir/porta"
   inicia "$porta"

@@ -205,6 +205,8 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
     Conexao conexao;
     nucleo::Sessao &sessao = conexao.Sessao();
     const nucleo::Catalogo &catalogo = conexao.Catalogo();
+    // The dry run needs no right; a run that writes does, before it waits its turn.
+    if (!simular && !sessao.autoria.direitos.frota) Exige(nucleo::SemPermissaoDeLote());
     // Before the dry run: a plan made while another run writes would find
     // its vehicles changed by then.
     nucleo::VezDoLote vez;
@@ -254,8 +256,11 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
     aGravar.catalogo = catalogo;
     std::map<nucleo::Desfecho, size_t> desfechos;
     bool comoPlanejado = escolha.inexistentes.empty();
+    size_t semPermissao = 0; // vehicles refused for a section this login may not change
     auto escreve = [&](const nucleo::PlanoDoVeiculo &v) {
         ++desfechos[v.desfecho];
+        semPermissao += std::any_of(v.falhas.begin(), v.falhas.end(),
+                                    [](const nucleo::FalhaDeCampo &f) { return f.semPermissao; });
         comoPlanejado = comoPlanejado && nucleo::Planejado(v.desfecho);
         linhas.Escreve(LinhaDe(catalogo, v));
     };
@@ -307,6 +312,7 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
             return BancoFalhou;
         return Falhas;
     }
+    if (semPermissao > 0) return SemPermissao;
     if (!relatou || desfazIncompleto) return Falhas;
     return comoPlanejado ? Feito : Falhas;
 }
@@ -335,7 +341,10 @@ std::vector<Subcomando> Frotas() {
              "depois os gravados, por fim os números sem veículo. No banco embutido (SQLite), os lotes\n"
              "gravam um de cada vez (um espera o outro, e diz que espera). No PostgreSQL,\n"
              "--tudo-ou-nada trava a tabela de valores uma vez: outras gravações esperam o lote.\n"
-             "Status 1 quando algum veículo foi recusado, não gravado ou não existe."),
+             "Um campo de seção que o login do banco não pode alterar recusa o veículo (\"sem permissão\"),\n"
+             "e gravar exige o papel tarvik_frota; a simulação não.\n"
+             "Status 1 quando algum veículo foi recusado, não gravado ou não existe; 5 quando algum foi\n"
+             "recusado por permissão, ou o login não pode gravar em lote."),
          0,
          0,
          {{"veiculos",

@@ -77,6 +77,29 @@ int Gravar(const QCommandLineParser &p, Terminal &t) {
     return GravaCampos(conexao, CarregaDono(conexao, alvo), campos, p, t);
 }
 
+// What this login may not change is refused before anything is written:
+// the restore as a whole, or the sections named.
+void RecusaSemPermissao(const nucleo::Autoria &autoria, const Dono &dono, const nucleo::Catalogo &catalogo,
+                        const std::vector<nucleo::Mudanca> &mudancas) {
+    const nucleo::Direitos &d = autoria.direitos;
+    if (autoria.origem == "restauracao" && !d.restauracao)
+        Exige(nucleo::SemPermissaoPara(QString::fromUtf8("restaurar do histórico; nada foi gravado"),
+                                       "tarvik_restauracao"));
+    if (dono.Chave().Perfil() && !d.perfis)
+        Exige(nucleo::SemPermissaoDePerfis(QString::fromUtf8("Nada foi gravado no %1.").arg(dono.Nome())));
+    QStringList secoes;
+    for (const nucleo::Mudanca &m : mudancas)
+        if (const int32_t secao = catalogo[m.posicao].secao;
+            !d.PodeAlterar('P', secao) && !secoes.contains(QString::number(secao)))
+            secoes << QString::number(secao);
+    if (secoes.isEmpty()) return;
+    Recusa(SemPermissao,
+           QString::fromUtf8("Sem permissão: este login do banco não pode alterar %1 %2. Nada foi "
+                             "gravado no %3.")
+               .arg(secoes.size() == 1 ? QString::fromUtf8("a seção") : QString::fromUtf8("as seções"),
+                    secoes.join(", "), dono.Nome()));
+}
+
 QString TextoDoAlvo(const Dono &dono) {
     return dono.alvo.tipo == Alvo::Tipo::Perfil ? QString("perfil:%1").arg(dono.alvo.numero)
                                                 : QString::number(dono.alvo.numero);
@@ -145,6 +168,7 @@ int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const 
         t.Aviso(QString::fromUtf8("Nada a alterar no %1.\n").arg(dono.Nome()));
         return Feito;
     }
+    RecusaSemPermissao(conexao.Sessao().autoria, dono, catalogo, mudancas);
     if (simular) {
         t.Aviso(QString::fromUtf8("Simulação: %1 no %2; nada foi gravado.\n")
                     .arg(Quantos(mudancas.size(), "alteração", "alterações"), dono.Nome()));

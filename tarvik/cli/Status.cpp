@@ -12,6 +12,7 @@ int StatusDe(nucleo::Falha falha) {
     case nucleo::Falha::NaoEncontrado:
     case nucleo::Falha::NaoEditavel:
     case nucleo::Falha::Entrada: return Invalido;
+    case nucleo::Falha::SemPermissao: return SemPermissao;
     default: return BancoFalhou; // the server failed or changed under us: nothing was written
     }
 }

@@ -15,6 +15,8 @@ enum Status {
     Invalido = 2,    // bad command line, target or file; nothing changed
     BancoFalhou = 3, // database unreachable or failed; nothing written (a fleet run: nothing more)
     SaidaFalhou = 4, // done, but standard output or --saida could not be written whole
+    // the database login may not do it; nothing written (aplicar: the vehicles refused)
+    SemPermissao = 5,
 };
 
 struct Erro {

@@ -21,7 +21,9 @@ const QString TextoStatus =
                       "     veículos gravados antes da falha ficam gravados: rode de novo para terminar)\n"
                       "     Também: o banco de dados recusou o login ou a senha.\n"
                       "  4  feito, mas a saída padrão ou o arquivo de --saida não pôde ser escrito por\n"
-                      "     completo\n");
+                      "     completo\n"
+                      "  5  sem permissão: o login do banco não pode fazer isto; nada foi gravado (em\n"
+                      "     aplicar, os veículos recusados por permissão)\n");
 
 QCommandLineOption OpcaoAjuda() { return {{"h", "help"}, QString::fromUtf8("Mostra esta ajuda.")}; }
 
@@ -129,7 +131,7 @@ QString Lista(const QCommandLineParser &p, const QString &opcao) { return p.valu
 const std::vector<Subcomando> &Subcomandos() {
     static const std::vector<Subcomando> todos = [] {
         std::vector<Subcomando> v;
-        for (auto grupo : {Consultas, Verificacoes, Gravacoes, Historicos, Frotas, Informacoes})
+        for (auto grupo : {Consultas, Verificacoes, Gravacoes, Historicos, Frotas, Informacoes, Permissoes})
             for (Subcomando &s : grupo())
                 v.push_back(std::move(s));
         return v;

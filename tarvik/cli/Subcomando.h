@@ -54,5 +54,6 @@ std::vector<Subcomando> Gravacoes();    // gravar
 std::vector<Subcomando> Historicos();   // historico, restaurar
 std::vector<Subcomando> Frotas();       // aplicar
 std::vector<Subcomando> Informacoes();  // conexao
+std::vector<Subcomando> Permissoes();   // permissoes
 
 } // namespace cli

@@ -128,8 +128,13 @@ void TfMain::tcDadosChange() {
     const int aba = tcDados->TabIndex();
     if (aba < 0 || aba > 5 || !PodeEditar) return;
     AbaInicial = aba;
-    if (rbVeiculo->isChecked()) btnImportar->setEnabled(true);
-    else if (!ePerfil->text().isEmpty()) btnApagarPerfil->setEnabled(true);
+    // An import writes every section of the vehicle; profiles need their own right.
+    const nucleo::Direitos &direitos = autoria.direitos;
+    if (rbVeiculo->isChecked())
+        btnImportar->setEnabled(direitos.PodeAlterarTudo('P'));
+    else if (!ePerfil->text().isEmpty())
+        btnApagarPerfil->setEnabled(direitos.perfis);
+    btnPerfil->setEnabled(direitos.perfis);
     if (QGroupBox *g = GruposSecao[static_cast<size_t>(AbaInicial)]) g->show();
     btnSalvar->show();
     btnRestaurar->show();

@@ -21,6 +21,7 @@ constexpr int IntervaloDigitacao = 1000;
 constexpr int32_t MaiorVeiculo = 9999999;
 const QColor clWindow(255, 255, 255);
 const QColor clGray(128, 128, 128);
+const QColor clSemPermissao(240, 240, 240);
 
 } // namespace
 
@@ -146,6 +147,7 @@ bool TfMain::CarregaValores(nucleo::Dono dono, const QString &nomePerfil,
         if (e == nullptr || edit == nullptr) break;
         plataforma::MostraTexto(edit, valor);
         if (modeloComRegra) AplicaRegraDeCampo(edit, *modeloComRegra, e->Secao, e->Token);
+        AplicaDireitoDeCampo(edit, dono.status, e->Secao);
         e->ValorLido = valor;
         e = e->Prox;
         ++IndiceCampo;
@@ -159,6 +161,17 @@ void TfMain::AplicaRegraDeCampo(QLineEdit *edit, int32_t modelo, int32_t secao, 
     const bool fixo = nucleo::CampoFixo(modelo, secao, token);
     edit->setEnabled(!fixo);
     plataforma::PintaFundo(edit, fixo ? clGray : clWindow);
+}
+
+void TfMain::AplicaDireitoDeCampo(QLineEdit *edit, char status, int32_t secao) {
+    const bool pode = autoria.direitos.PodeAlterar(status, secao);
+    edit->setReadOnly(!pode);
+    edit->setToolTip(
+        pode ? QString()
+             : QString::fromUtf8("Sem permissão: este login do banco não pode alterar a seção %1.")
+                   .arg(secao));
+    // A fixed field is greyed already; a refused one is read-only, in the window's own grey.
+    if (edit->isEnabled()) plataforma::PintaFundo(edit, pode ? clWindow : clSemPermissao);
 }
 
 bool TfMain::eVeiculoKeyPress(QChar &tecla) {

@@ -29,6 +29,7 @@ void TfMain::btnHistoricoClick() {
         AvisaFalha(titulo, r.mensagem);
         return;
     }
+    fHistorico->PermiteRestaurar(autoria.direitos.restauracao);
     if (fHistorico->exec() != QDialog::Accepted) return;
     const std::optional<nucleo::GravacaoPassada> escolhida = fHistorico->Escolhida();
     // The dialog was modal: a lookup may have shown another owner meanwhile.

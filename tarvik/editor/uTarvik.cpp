@@ -309,12 +309,14 @@ void TfMain::tConexaoTimer() {
         }
         dialeto.reset();
         autoria.comHistorico.reset();
+        autoria.direitos = {}; // nothing allowed until this connection's login is known
         tentativaEmCurso = true;
         auto *thr = new ThrConexaoBD(this, &Conexao, TextoParaConectar(),
                                      TextoComando(Comando::Catalogo, Dialeto::Tsql));
         connect(thr, &QThread::finished, this, [this] {
             LeStatus(Conexao); // pairs with the thread's last store: the record is ours again
             tentativaEmCurso = false;
+            LeDireitos();
             if (estadoLogin == EstadoLogin::Pendente) plataforma::Protegido(this, [this] { PedeLogin(); });
         });
         connect(thr, &QThread::finished, thr, &QObject::deleteLater);
@@ -413,6 +415,21 @@ Dialeto TfMain::DialetoAtual() {
 }
 
 nucleo::Sessao TfMain::Sessao() { return {bd, DialetoAtual(), catalogo, autoria}; }
+
+void TfMain::LeDireitos() {
+    if (!bd.Livre()) return;
+    nucleo::Sessao sessao = Sessao();
+    if (const nucleo::Resultado r = nucleo::LeDireitos(sessao, autoria.direitos); !r.Ok()) {
+        PintaFundo(eMsg, clRed);
+        eMsg->setText(r.mensagem);
+    }
+    // A login's rights may differ from the last connection's; the edits shown stay as typed.
+    if (!carregado) return;
+    int32_t k = 0;
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++k)
+        if (QLineEdit *edit = EditDe(k)) AplicaDireitoDeCampo(edit, carregado->dono.status, e->Secao);
+    tcDadosChange();
+}
 
 bool TfMain::SemConexao(const QString &titulo) {
     if (bd.Livre()) return false;

@@ -145,6 +145,7 @@ class TfMain : public QWidget, public IJanelaConexao {
     // Database work of the main thread, through the core.
     Dialeto DialetoAtual();
     nucleo::Sessao Sessao();
+    void LeDireitos(); // at each connection: what its login may do
     bool SemConexao(const QString &titulo); // tells the operator when Status is not 0
     void AvisaFalha(const QString &titulo, const QString &texto);
     // A lookup that ran out of time is told, not repeated: each try would wait as long.
@@ -161,6 +162,8 @@ class TfMain : public QWidget, public IJanelaConexao {
     // The only place where the owner shown changes.
     void DefineCarregado(std::optional<DonoCarregado> novo) { carregado = std::move(novo); }
     void AplicaRegraDeCampo(QLineEdit *edit, int32_t modelo, int32_t secao, int32_t token);
+    // A field of a section the login may not change: read-only, and looks it.
+    void AplicaDireitoDeCampo(QLineEdit *edit, char status, int32_t secao);
     QLineEdit *EditDe(int32_t indice) const;
 
     std::optional<LinhaPerfil> BuscaPerfil(const QString &sentido, int32_t numero, bool &falhou);

@@ -45,7 +45,7 @@ TfHistorico::TfHistorico(QWidget *pai) : TDialogo(pai) {
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(eFiltro, &QLineEdit::textChanged, this, &TfHistorico::Filtra);
     connect(arvore, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { btnRestaurar->setEnabled(item != nullptr); });
+            [this](QTreeWidgetItem *item) { btnRestaurar->setEnabled(podeRestaurar && item != nullptr); });
 }
 
 nucleo::Resultado TfHistorico::Mostra(const QString &titulo, const nucleo::Catalogo &c, Leitor l) {

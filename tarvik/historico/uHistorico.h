@@ -32,6 +32,8 @@ class TfHistorico : public TDialogo {
     nucleo::Resultado Mostra(const QString &titulo, const nucleo::Catalogo &catalogo, Leitor leitor);
     // The save chosen for "Restaurar".
     std::optional<nucleo::GravacaoPassada> Escolhida() const;
+    // Whether this login may restore: without the right, "Restaurar" stays off.
+    void PermiteRestaurar(bool sim) { podeRestaurar = sim; }
 
   private:
     void MaisAntigas();
@@ -40,6 +42,7 @@ class TfHistorico : public TDialogo {
     void FiltraGravacao(QTreeWidgetItem *gravacao, const QString &texto);
 
     Leitor leitor;
+    bool podeRestaurar = true;
     nucleo::Catalogo catalogo;
     std::vector<nucleo::GravacaoPassada> gravacoes; // in the order of the tree's top level
 };

@@ -290,6 +290,8 @@ Resultado Aplica(Sessao &s, Plano &plano, const OpcoesDeAplicacao &opcoes, QStri
                  const Progresso &progresso, const std::atomic<bool> *cancelar) {
     if (idLote.isEmpty()) idLote = NovoIdDeLote();
     if (!s.Livre()) return SemConexao();
+    // The database would refuse every vehicle's history row: nothing is tried.
+    if (!s.autoria.direitos.frota) return SemPermissaoDeLote();
     if (Resultado r = ConfereCatalogo(s, plano); !r.Ok()) return r;
     AutoriaDoLote autoria(s.autoria, idLote);
     if (opcoes.tudoOuNada) return TudoOuNada(s, plano, opcoes, progresso, cancelar);

@@ -24,7 +24,8 @@ QString NovoIdDeLote();
 // unanswered Incerto) and so does cancelar, between vehicles. Fails when the
 // run stopped short or, all or nothing, when anything failed (then nothing
 // was written). An empty idLote gets a new id; a given one (told to the
-// operator before the writes) is used.
+// operator before the writes) is used. A login without the right of fleet
+// runs is refused before any write (Falha::SemPermissao).
 Resultado Aplica(Sessao &sessao, Plano &plano, const OpcoesDeAplicacao &opcoes, QString &idLote,
                  const Progresso &progresso = {}, const std::atomic<bool> *cancelar = nullptr);
 

@@ -96,6 +96,18 @@ std::optional<Resultado> GravaValor(Sessao &s, Dono dono, const Mudanca &m, QStr
     return std::nullopt;
 }
 
+// The database refused this login a write of the section: said as such,
+// naming the right of a fleet run or a restore when the section itself is
+// one the login holds.
+Resultado Recusado(Sessao &s, Dono dono, int32_t secao) {
+    const Direitos &d = s.autoria.direitos;
+    if (d.PodeAlterar(dono.status, secao) && s.autoria.origem == "lote" && !d.frota)
+        return SemPermissaoDeLote();
+    if (d.PodeAlterar(dono.status, secao) && s.autoria.origem == "restauracao" && !d.restauracao)
+        return SemPermissaoPara(QString::fromUtf8("restaurar do histórico"), "tarvik_restauracao");
+    return SemPermissao(dono.status, dono.id, secao);
+}
+
 // Inside the transaction: the stored values, held, and compared with those
 // loaded unless the operator chose to write over another's save.
 std::optional<Resultado> ConfereAntes(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
@@ -112,7 +124,9 @@ std::optional<Resultado> ConfereAntes(Sessao &s, Dono dono, const std::vector<Mu
 Resultado PerfilConfere(Sessao &s, int32_t id, const QString &nome, const QString &consequencia) {
     const bool falhou = s.Executa(Comando::TravaPerfil, {id}) < 0 || s.Executa(Comando::NomePerfil, {id}) <= 0;
     if (!falhou && s.bd.Proxima() && s.bd.Texto(1) == nome) return {};
+    const bool semPermissao = falhou && RecusadoPorPermissao(s);
     s.Desfaz();
+    if (semPermissao) return SemPermissaoDePerfis(consequencia);
     if (falhou) return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o perfil no servidor.\n") + consequencia);
     return PerfilMudou(nome, consequencia);
 }
@@ -161,8 +175,12 @@ Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas,
                               m.posicao < antes.size() ? antes[m.posicao] : QString(), gravado);
         if (!falha && !semHistorico) continue;
         const QString limite = LimiteAtingido(s);
+        const bool semPermissao = RecusadoPorPermissao(s);
         // Rolled back first: the locks go before anyone reads the outcome.
         s.Desfaz();
+        // A history table closed to this login is said as such; a row its policy refused is the section's.
+        if (semPermissao && !(semHistorico && HistoricoProibido(s)))
+            return Recusado(s, dono, s.catalogo[m.posicao].secao);
         if (semHistorico)
             return HistoricoRecusado(s, NaoGravadas(), FalhaDeEscrita()); // no value without its history
         if (falha->falha == Falha::Banco && !limite.isEmpty())
@@ -218,7 +236,9 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
     bool historico = false;
     if (auto f = SabeDoHistorico(s, historico, Comando::Rollback, QString::fromUtf8("O perfil não foi gravado."))) return *f;
     if (s.Executa(Comando::InserePerfil, {numero, Dado{ParaBanco(nome)}}) < 0) {
+        const bool semPermissao = RecusadoPorPermissao(s);
         s.Executa(Comando::Rollback);
+        if (semPermissao) return SemPermissaoDePerfis(QString::fromUtf8("O perfil não foi gravado."));
         s.bd.Derruba();
         return Falhou(Falha::NomeRecusado, "Verifique o Nome do Perfil.");
     }

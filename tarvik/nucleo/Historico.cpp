@@ -73,12 +73,15 @@ Resultado HistoricoRecusado(Sessao &s, const QString &consequencia, const Result
     if (!s.Livre()) return seCaiu;
     QString porque =
         QString::fromUtf8("Falha ao gravar o histórico de alterações (tabela tConfHistorico) no servidor.");
-    // SQLite has no permissions to ask about.
-    if (!Sqlite(s) && s.Executa(Comando::HistoricoGravavel) > 0 && s.bd.Proxima() && s.bd.Inteiro(1) == 0)
+    if (HistoricoProibido(s))
         porque =
             QString::fromUtf8("Este login do banco não tem permissão de gravar o histórico de alterações "
                               "(tabela tConfHistorico); peça-a ao administrador do banco.");
     return Falhou(Falha::Banco, porque + "\n" + consequencia);
+}
+
+bool HistoricoProibido(Sessao &s) {
+    return !Sqlite(s) && s.Executa(Comando::HistoricoGravavel) > 0 && s.bd.Proxima() && s.bd.Inteiro(1) == 0;
 }
 
 PaginaDoHistorico PaginaDoHistorico::Depois(const GravacaoPassada &ultimaMostrada, int32_t limite) {

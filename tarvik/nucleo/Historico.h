@@ -16,6 +16,9 @@ std::optional<bool> ComHistorico(Sessao &sessao);
 // when the database can tell (this login may not write the table), then
 // consequencia; seCaiu when the connection was lost.
 Resultado HistoricoRecusado(Sessao &sessao, const QString &consequencia, const Resultado &seCaiu);
+// Whether this login may not write the history table at all (asked of the
+// database; SQLite has no permissions).
+bool HistoricoProibido(Sessao &sessao);
 
 // The letter of the row that records a profile's creation (no field; its
 // name as the value after): the profile's history begins there, so that a

@@ -22,9 +22,9 @@ Resultado Ligacao::Abre(const std::string &textoConexao, const std::string &dial
                           .arg(r)
                           .arg(OndeEstaODiagnostico(inicio)));
     GravaStatus(conexao, 0); // the record is ours: no other thread uses it
-    sessao = std::make_unique<nucleo::Sessao>(bd, EscolheDialeto(bd.NomeSgbd(), dialetoConfigurado), catalogo,
-                                              autoria);
-    return LeCatalogo(*sessao, catalogo);
+    sessao = std::make_unique<nucleo::Sessao>(bd, EscolheDialeto(bd.NomeSgbd(), dialetoConfigurado), catalogo, autoria);
+    if (Resultado r = LeCatalogo(*sessao, catalogo); !r.Ok()) return r;
+    return LeDireitos(*sessao, autoria.direitos);
 }
 
 } // namespace nucleo

@@ -1,5 +1,6 @@
 // A connection of its own, for what runs without the window (the command
-// line, tests, benchmarks): connected, dialect chosen, catalogue read.
+// line, tests, benchmarks): connected, dialect chosen, catalogue and the
+// login's rights read.
 #pragma once
 
 #include "Sessao.h"

@@ -59,6 +59,15 @@ Resultado ChecaRegras(Sessao &s, int32_t modelo, const std::vector<Par> &pares,
     }
 }
 
+// A field of a section that the login may not change: refused before any write.
+FalhaDeCampo SemPermissaoNoCampo(size_t posicao, Campo campo) {
+    FalhaDeCampo f{
+        posicao, campo.secao, campo.token,
+        QString::fromUtf8("sem permissão: este login não pode alterar a seção %1").arg(campo.secao)};
+    f.semPermissao = true;
+    return f;
+}
+
 // One dry run: what it has asked already (each distinct value once for the
 // whole fleet) and the texts it has read (kept once each: a fleet's values
 // repeat, and a plan kept for the apply holds them all).
@@ -206,7 +215,9 @@ class Simulacao {
         if (p.desfecho != Desfecho::Mudaria) return;
         for (const CampoMudado &m : p.campos) {
             const Par par = PedidoEm(p, m);
-            if (const std::optional<FalhaDeCampo> &f = doTexto[par])
+            if (!s.autoria.direitos.PodeAlterar('P', m.campo.secao))
+                p.falhas.push_back(SemPermissaoNoCampo(par.first, m.campo));
+            else if (const std::optional<FalhaDeCampo> &f = doTexto[par])
                 p.falhas.push_back(*f);
             else if (auto r = daRegra[p.veiculo.modelo].find(par); r != daRegra[p.veiculo.modelo].end())
                 p.falhas.push_back(r->second);

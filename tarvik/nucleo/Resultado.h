@@ -24,6 +24,7 @@ enum class Falha {
     PerfilMudou,   // the profile was deleted or replaced meanwhile
     NomeRecusado,  // the new profile's row was refused
     LoginRecusado, // the server asked for a login, or refused the one given
+    SemPermissao,  // the database refused a write to this login (Direitos)
 };
 
 // A field that another save changed after this one loaded it: its catalogue

@@ -45,6 +45,14 @@ QString LimiteAtingido(Sessao &s) {
     return {};
 }
 
+bool RecusadoPorPermissao(Sessao &s) {
+    const std::optional<TBDados::Diagnostico> d = s.bd.UltimoDiagnostico();
+    if (!d) return false;
+    // SQL Server: permission denied on an object or a column, a security policy's block predicate.
+    if (s.dialeto == Dialeto::Tsql) return d->nativo == 229 || d->nativo == 230 || d->nativo == 33504;
+    return d->estado == "42501";
+}
+
 Resultado SemConexao() {
     return Falhou(Falha::SemConexao,
                   QString::fromUtf8("Sem conexão com o servidor.\nAguarde a reconexão e tente novamente."));

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "Catalogo.h"
+#include "Direitos.h"
 #include "nucleo/banco/uBDados.h"
 #include "nucleo/sql/Comandos.h"
 
 namespace nucleo {
 
-// Who saves, from where, and whether this database keeps a history; kept by
-// the caller for the life of a connection.
+// Who saves, from where, whether this database keeps a history and what its
+// login may do; kept by the caller for the life of a connection.
 struct Autoria {
     QString origem = "janela"; // janela, importacao, linha-de-comando, lote, restauracao
     QString usuario;           // the operating-system login
@@ -17,6 +18,7 @@ struct Autoria {
     QString idLote;            // the fleet change that made the save, if any
     std::optional<bool> comHistorico;
     bool avisouSemHistorico = false;
+    Direitos direitos; // read at connect (LeDireitos)
 };
 
 // The login and host of this process.
@@ -52,5 +54,8 @@ QString AvisoDeTempoLimite(int32_t segundos);
 // SQLite's wait for another connection's write, PostgreSQL's lock table or
 // lock wait. Empty otherwise.
 QString LimiteAtingido(Sessao &sessao);
+// Whether the last statement failed because the database refused this
+// login the write (a privilege, a row-level policy).
+bool RecusadoPorPermissao(Sessao &sessao);
 
 } // namespace nucleo

@@ -12,6 +12,7 @@ struct FalhaDeCampo {
     int32_t token = 0;
     QString mensagem;           // empty when the rule's statement itself failed
     bool regraInvalida = false; // the rule text does not fit its arguments (mensagem says how)
+    bool semPermissao = false;  // this login may not change the field's section
 };
 
 // Values given by catalogue position; blank ones are not checked.

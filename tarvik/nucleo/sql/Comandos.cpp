@@ -42,7 +42,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 47> Textos = {{
+constexpr std::array<Texto, 52> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -142,7 +142,7 @@ constexpr std::array<Texto, 47> Textos = {{
     // Whether this login may write the history, to say why its row was refused.
     {Comando::HistoricoGravavel,
      "select coalesce(HAS_PERMS_BY_NAME('tConfHistorico', 'OBJECT', 'INSERT'), 0)",
-     "select case when has_table_privilege('tConfHistorico', 'INSERT') then 1 else 0 end"},
+     "select case when has_any_column_privilege('tConfHistorico', 'INSERT') then 1 else 0 end"},
     {Comando::PaginaDoHistorico, PAGINA_HISTORICO("top (%3:d) ", ""), PAGINA_HISTORICO("", " limit %3:d")},
     // One save of an owner, by its id (as data, %2).
     {Comando::GravacaoDoHistorico,
@@ -169,6 +169,22 @@ constexpr std::array<Texto, 47> Textos = {{
      "lock table tConfVeiculo in exclusive mode"},
     // SQLite only: the files of the connection's databases (seq, name, file).
     {Comando::BancosDoSqlite, "pragma database_list", "pragma database_list"},
+    // What this login may do, one row per right ("secao" and its number,
+    // "perfis", "frota", "restauracao", "admin"): the view of permissoes.sql.
+    {Comando::Direitos, "select Direito, Secao from vDireitos", "select Direito, Secao from vDireitos"},
+    {Comando::PermissoesDeSecao, "select Papel, Secao from tPermissaoSecao order by Papel, Secao",
+     "select Papel, Secao from tPermissaoSecao order by Papel, Secao"},
+    // The role's name comes as data (%0); granted twice is granted once.
+    {Comando::ConcedeSecao,
+     "insert into tPermissaoSecao (Papel, Secao) select %0:s, %1:d where not exists (select 1 from tPermissaoSecao "
+     "where Papel = %0:s and Secao = %1:d)",
+     "insert into tPermissaoSecao (Papel, Secao) select %0:s, %1:d where not exists (select 1 from tPermissaoSecao "
+     "where Papel = %0:s and Secao = %1:d)"},
+    {Comando::RevogaSecao, "delete tPermissaoSecao where Papel = %s and Secao = %d",
+     "delete from tPermissaoSecao where Papel = %s and Secao = %d"},
+    // A grant to a name that is no role would grant nothing, in silence.
+    {Comando::PapelExiste, "select count(*) from sys.database_principals where name = %s and type in ('R', 'S', 'U', 'G', 'E', 'X')",
+     "select count(*) from pg_roles where rolname = %s"},
 }};
 
 #undef VALORES

@@ -56,6 +56,11 @@ enum class Comando {
     RegrasDoRastreador,
     TravaValoresDoLote,
     BancosDoSqlite,
+    Direitos,
+    PermissoesDeSecao,
+    ConcedeSecao,
+    RevogaSecao,
+    PapelExiste,
 };
 
 // The template of a statement in a dialect.
