@@ -18,3 +18,7 @@ struct Configuracao {
 };
 
 Configuracao LeConfiguracao();
+
+// One setting: the environment variable, else the key in that section of
+// the user's Tarvik.ini, else of the shipped defaults file; empty when none.
+QString LeAjuste(const char *variavel, const char *secao, const char *chave);
