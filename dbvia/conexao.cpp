@@ -10,8 +10,28 @@ using namespace dbvia;
 
 namespace {
 
+// Never connected: a disconnect would only fail, and its diagnostic would
+// stand in front of the one that tells why.
+void Libera(TConexaoSql *c, bool conectado) {
+    if (c->hStmt != nullptr) {
+        SQLFreeStmt(c->hStmt, SQL_CLOSE);
+        SQLFreeHandle(SQL_HANDLE_STMT, c->hStmt);
+        c->hStmt = nullptr;
+    }
+    if (c->hDbc != nullptr) {
+        if (conectado && SQLDisconnect(c->hDbc) != SQL_SUCCESS) LogDiagnostico(SQL_HANDLE_DBC, c);
+        if (SQLFreeHandle(SQL_HANDLE_DBC, c->hDbc) != SQL_SUCCESS) LogDiagnostico(SQL_HANDLE_DBC, c);
+        c->hDbc = nullptr;
+    }
+    if (c->hEnv != nullptr) {
+        if (SQLFreeHandle(SQL_HANDLE_ENV, c->hEnv) != SQL_SUCCESS) LogDiagnostico(SQL_HANDLE_ENV, c);
+        c->hEnv = nullptr;
+    }
+}
+
+// The handles go, the diagnostic stays: the caller may ask why it failed.
 int32_t Falha(TConexaoSql *c, int32_t codigo) {
-    DesConectar(c);
+    Libera(c, false);
     return codigo;
 }
 
@@ -21,13 +41,14 @@ extern "C" DBVIA_API int32_t ConectarSql(TConexaoSql *c, const char *texto) {
     if (c == nullptr) return -6;
     // Allocating over live handles would orphan the server session they hold.
     if (c->hEnv != nullptr || c->hDbc != nullptr || c->hStmt != nullptr) return -7;
+    EsqueceDiagnostico(c); // a failed attempt's, kept for its caller
     if (AlocaHandle(SQL_HANDLE_ENV, c) == 0) {
         LogDiagnostico(SQL_HANDLE_DBC, c);
         return Falha(c, -1);
     }
-    SQLRETURN r = SQLSetEnvAttr(c->hEnv, SQL_ATTR_ODBC_VERSION,
-                                reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_OV_ODBC3)),
-                                SQL_IS_INTEGER);
+    SQLRETURN r =
+        SQLSetEnvAttr(c->hEnv, SQL_ATTR_ODBC_VERSION,
+                      reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_OV_ODBC3)), SQL_IS_INTEGER);
     if (!Sucesso(r)) {
         LogDiagnostico(SQL_HANDLE_DBC, c);
         return Falha(c, -2);
@@ -67,20 +88,7 @@ extern "C" DBVIA_API int32_t Conectar(TConexaoSql *c, const char *driver, const 
 extern "C" DBVIA_API int32_t DesConectar(TConexaoSql *c) {
     if (c == nullptr) return 1;
     EsqueceDiagnostico(c);
-    if (c->hStmt != nullptr) {
-        SQLFreeStmt(c->hStmt, SQL_CLOSE);
-        SQLFreeHandle(SQL_HANDLE_STMT, c->hStmt);
-        c->hStmt = nullptr;
-    }
-    if (c->hDbc != nullptr) {
-        if (SQLDisconnect(c->hDbc) != SQL_SUCCESS) LogDiagnostico(SQL_HANDLE_DBC, c);
-        if (SQLFreeHandle(SQL_HANDLE_DBC, c->hDbc) != SQL_SUCCESS) LogDiagnostico(SQL_HANDLE_DBC, c);
-        c->hDbc = nullptr;
-    }
-    if (c->hEnv != nullptr) {
-        if (SQLFreeHandle(SQL_HANDLE_ENV, c->hEnv) != SQL_SUCCESS) LogDiagnostico(SQL_HANDLE_ENV, c);
-        c->hEnv = nullptr;
-    }
+    Libera(c, true);
     return 1;
 }
 

@@ -75,8 +75,12 @@ DBVIA_API int32_t NomeSgbd(TConexaoSql *conexao, char *destino, int32_t tamanho)
 /* The SQLSTATE (5 characters and a NUL, into estado) and the native code
  * of the first record of the last diagnostic logged for this record, so
  * that a caller can tell one failure from another. 0 = copied, -1 = none
- * logged since the record was connected, -3 = no room. */
+ * logged since the record was connected (or since a failed ConectarSql
+ * began: its diagnostic stays readable), -3 = no room. */
 DBVIA_API int32_t UltimoDiagnostico(TConexaoSql *conexao, char *estado, int32_t tamanho, int32_t *nativo);
+/* The message of that same record, passwords masked as in the log, cut to
+ * tamanho - 1 bytes and NUL-terminated. 0 = copied, -1 = none, -3 = no room. */
+DBVIA_API int32_t UltimaMensagem(TConexaoSql *conexao, char *destino, int32_t tamanho);
 
 #ifdef __cplusplus
 }

@@ -1,9 +1,12 @@
 // Diagnostic records to the log, and handle allocation.
 #include "interno.h"
+#include "mascara.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace dbvia {
@@ -14,14 +17,17 @@ namespace {
 struct Ultimo {
     char estado[6];
     int32_t nativo;
+    std::string mensagem;
 };
 std::mutex travaUltimos;
 std::unordered_map<const TConexaoSql *, Ultimo> ultimos;
 
-void Lembra(const TConexaoSql *c, const SQLCHAR *estado, SQLINTEGER nativo) {
+void Lembra(const TConexaoSql *c, const SQLCHAR *estado, SQLINTEGER nativo, const SQLCHAR *mensagem) {
     Ultimo u{};
     memcpy(u.estado, estado, sizeof u.estado - 1);
     u.nativo = static_cast<int32_t>(nativo);
+    // The driver manager may quote a malformed connection text in it.
+    u.mensagem = MascaraSenhas(reinterpret_cast<const char *>(mensagem));
     std::lock_guard<std::mutex> g(travaUltimos);
     ultimos[c] = u;
 }
@@ -60,12 +66,11 @@ int LogDiagnostico(int tipo, TConexaoSql *conexao) {
                                     sizeof mensagem, &tamanho);
         if (r == SQL_NO_DATA) return 0;
         if (!Sucesso(r)) return ErroNaChamada(r);
-        if (n == 1) Lembra(conexao, estado, nativo);
-        char linha[700];
         mensagem[sizeof mensagem - 1] = 0;
-        snprintf(linha, sizeof linha, "SQL State:%s / NativeError:%d\n%s",
-                 reinterpret_cast<char *>(estado), static_cast<int>(nativo),
-                 reinterpret_cast<char *>(mensagem));
+        if (n == 1) Lembra(conexao, estado, nativo, mensagem);
+        char linha[700];
+        snprintf(linha, sizeof linha, "SQL State:%s / NativeError:%d\n%s", reinterpret_cast<char *>(estado),
+                 static_cast<int>(nativo), reinterpret_cast<char *>(mensagem));
         GravaLog(linha);
     }
 }
@@ -96,12 +101,23 @@ void EsqueceDiagnostico(const TConexaoSql *conexao) {
 } // namespace dbvia
 
 extern "C" DBVIA_API int32_t UltimoDiagnostico(TConexaoSql *conexao, char *estado, int32_t tamanho,
-                                                int32_t *nativo) {
+                                               int32_t *nativo) {
     std::lock_guard<std::mutex> g(dbvia::travaUltimos);
     auto it = dbvia::ultimos.find(conexao);
     if (it == dbvia::ultimos.end()) return -1;
     if (estado == nullptr || tamanho < 6) return -3;
     memcpy(estado, it->second.estado, 6);
     if (nativo != nullptr) *nativo = it->second.nativo;
+    return 0;
+}
+
+extern "C" DBVIA_API int32_t UltimaMensagem(TConexaoSql *conexao, char *destino, int32_t tamanho) {
+    std::lock_guard<std::mutex> g(dbvia::travaUltimos);
+    auto it = dbvia::ultimos.find(conexao);
+    if (it == dbvia::ultimos.end()) return -1;
+    if (destino == nullptr || tamanho <= 0) return -3;
+    const size_t n = std::min(it->second.mensagem.size(), static_cast<size_t>(tamanho) - 1);
+    memcpy(destino, it->second.mensagem.data(), n);
+    destino[n] = 0;
     return 0;
 }

@@ -41,9 +41,17 @@ start)
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
   usuario=$( [ "$(id -u)" -eq 0 ] && echo postgres || id -un )
   como_pg "$BIN/initdb" -D "$dir/dados" -U "$usuario" --auth=trust --locale=C -E UTF8 >"$dir/initdb.log" 2>&1
+  # Everyone else comes in on trust; the members of tarvik_com_senha (the
+  # tests' operator logins) must give their password, as on a real server.
+  hba="$dir/dados/pg_hba.conf"
+  { printf 'host all +tarvik_com_senha 127.0.0.1/32 scram-sha-256\nhost all +tarvik_com_senha ::1/128 scram-sha-256\n'
+    cat "$hba"; } >"$hba.novo"
+  como_pg cp "$hba.novo" "$hba" && rm -f "$hba.novo"
   porta=$(porta_livre)
   echo "$porta" >"$dir/porta"
-  inicia "$porta" 
+  inicia "$porta"
+  PGCLIENTENCODING=UTF8 psql -q -X -h 127.0.0.1 -p "$porta" -U "$usuario" -d postgres \
+    -c "CREATE ROLE tarvik_com_senha NOLOGIN" >/dev/null
   echo "export TARVIK_PG_HOST=127.0.0.1 TARVIK_PG_PORT=$porta TARVIK_PG_USER=$usuario TARVIK_PG_DIR=$dir"
   ;;
 parar)

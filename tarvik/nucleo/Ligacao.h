@@ -4,6 +4,7 @@
 
 #include "Sessao.h"
 #include "dbvia.h"
+#include "nucleo/banco/Credenciais.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +19,11 @@ class Ligacao {
     ~Ligacao();
 
     // dialetoConfigurado: "tsql", "padrao" or "" (chosen from the DBMS).
-    Resultado Abre(const std::string &textoConexao, const std::string &dialetoConfigurado);
+    // With credenciais, they stand for any login and password of the text
+    // (ComCredenciais). A login the server asks for or refuses ends as
+    // Falha::LoginRecusado.
+    Resultado Abre(const std::string &textoConexao, const std::string &dialetoConfigurado,
+                   const Credenciais *credenciais = nullptr);
     nucleo::Sessao &Sessao() { return *sessao; }
     void PermiteLotes(bool sim) { bd.PermiteLotes(sim); }
     void DefineTempoLimite(int32_t segundos) { bd.DefineTempoLimite(segundos); }

@@ -23,6 +23,7 @@ enum class Falha {
     Divergencia,   // a field changed by another save since it was loaded
     PerfilMudou,   // the profile was deleted or replaced meanwhile
     NomeRecusado,  // the new profile's row was refused
+    LoginRecusado, // the server asked for a login, or refused the one given
 };
 
 // A field that another save changed after this one loaded it: its catalogue

@@ -62,6 +62,33 @@ TEST_F(DbviaTeste, ConexaoRecusadaDevolveMenos5ELimpaORegistro) {
     EXPECT_EQ(log.find("PWD=x"), std::string::npos) << "o texto de conexão nunca vai para o log";
 }
 
+// Why it failed stays readable after the record was cleaned, until the next attempt.
+TEST_F(DbviaTeste, ConexaoRecusadaDeixaLerOMotivo) {
+    const struct {
+        const char *texto, *estado, *trecho;
+    } casos[] = {
+        {"DSN=naoexiste_tarvik;UID=a;PWD=Segredo42", "IM002", "Data source name not found"},
+        {"Driver={nada_tarvik};UID=a;PWD={Segr;edo42", "01000", "Can't open lib"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        ASSERT_EQ(ConectarSql(&c, caso.texto), -5);
+        char estado[6] = {0}, mensagem[600] = {0};
+        int32_t nativo = -1;
+        ASSERT_EQ(UltimoDiagnostico(&c, estado, sizeof estado, &nativo), 0);
+        EXPECT_STREQ(estado, caso.estado);
+        ASSERT_EQ(UltimaMensagem(&c, mensagem, sizeof mensagem), 0);
+        EXPECT_NE(std::string(mensagem).find(caso.trecho), std::string::npos) << mensagem;
+        EXPECT_EQ(std::string(mensagem).find("edo42"), std::string::npos) << mensagem;
+        char curto[4] = "xyz";
+        EXPECT_EQ(UltimaMensagem(&c, curto, sizeof curto), 0);
+        EXPECT_EQ(strlen(curto), 3u) << "cortada e terminada";
+    }
+    ASSERT_EQ(ConectarSql(&c, "Driver=SQLite3;Database=:memory:"), 0);
+    char estado[6] = {0};
+    EXPECT_EQ(UltimoDiagnostico(&c, estado, sizeof estado, nullptr), -1) << "a tentativa seguinte esquece o motivo";
+}
+
 TEST_F(DbviaTeste, TextoMalFormadoNaoLevaASenhaAoLog) {
     // An unclosed brace makes the driver manager quote the rest of the text.
     for (const char *texto : {"Driver={SQLite3;Database=/nao/existe.db;PWD=Segredo42",
@@ -125,6 +152,7 @@ TEST_F(DbviaTeste, RegistroAusenteERecusadoSemTocarNada) {
         {"ExecSQLLimitado", ExecSQLLimitado(nullptr, "select 1", 1, 1), -1},
         {"ExecLoteLimitado", ExecLoteLimitado(nullptr, "select 1", 1, 1), -1},
         {"UltimoDiagnostico", UltimoDiagnostico(nullptr, destino, sizeof destino, nullptr), -1},
+        {"UltimaMensagem", UltimaMensagem(nullptr, destino, sizeof destino), -1},
     };
     for (const auto &caso : casos) EXPECT_EQ(caso.resultado, caso.esperado) << caso.exportacao;
     EXPECT_STREQ(destino, "x");

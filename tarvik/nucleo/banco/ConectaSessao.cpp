@@ -1,5 +1,6 @@
 #include "ConectaSessao.h"
 
+#include "Credenciais.h"
 #include "nucleo/sql/Comandos.h"
 
 #include <algorithm>
@@ -50,7 +51,10 @@ std::optional<std::string> ComEsperaCurta(const std::string &texto) {
 
 int32_t ConectaSessao(TConexaoSql *conexao, const std::string &textoConexao) {
     int32_t r = ConectarSql(conexao, textoConexao.c_str());
-    if (r != 0) return r;
+    if (r != 0) {
+        const std::optional<DiagnosticoDeConexao> d = DiagnosticoDaFalha(conexao);
+        return d && LoginRecusado(*d) ? CredenciaisRecusadas : r;
+    }
     if (Sqlite(conexao))
         if (const std::optional<std::string> outro = ComEsperaCurta(textoConexao)) {
             DesConectar(conexao);
@@ -66,4 +70,8 @@ QString MensagemLiteraisRecusados() {
         "O servidor PostgreSQL não aceitou standard_conforming_strings = on: sem essa "
         "configuração um valor digitado poderia ser lido como comando SQL. Conexão recusada; "
         "peça ao administrador do banco que permita essa configuração.");
+}
+
+QString MensagemCredenciaisRecusadas() {
+    return QString::fromUtf8("Login ou senha recusados pelo banco de dados.");
 }
