@@ -29,43 +29,21 @@ Conexoes::Conexoes(QString &erro) {
 
 void Conexoes::Sonda() {
     std::unique_ptr<nucleo::Ligacao> ligacao;
-    comLogins = !(Abre({}, ligacao).Ok() && nucleo::Sqlite(ligacao->Sessao()));
+    comLogins = !(Abre(nullptr, ligacao).Ok() && nucleo::Sqlite(ligacao->Sessao()));
 }
 
-nucleo::Resultado Conexoes::Abre(const Credenciais &credenciais,
+nucleo::Resultado Conexoes::Abre(const ::Credenciais *credenciais,
                                  std::unique_ptr<nucleo::Ligacao> &ligacao) const {
     auto nova = std::make_unique<nucleo::Ligacao>();
     nova->PermiteLotes(lotes);
     nova->DefineTempoLimite(tempoLimite);
-    const nucleo::Resultado r =
-        nova->Abre(credenciais.login.isEmpty() ? texto : TextoComLogin(texto, credenciais), dialeto);
+    const nucleo::Resultado r = nova->Abre(texto, dialeto, credenciais);
     if (!r.Ok()) return r;
     nucleo::Autoria &autoria = nova->Autoria();
     autoria.origem = "servidor";
-    if (!credenciais.login.isEmpty()) autoria.usuario = credenciais.login;
+    if (credenciais) autoria.usuario = credenciais->login;
     ligacao = std::move(nova);
     return r;
-}
-
-namespace {
-
-// A value of a connection text, braced so that ";" and "}" in it stay in it.
-std::string Valor(const std::string &v) {
-    if (v.find_first_of(";{}= ") == std::string::npos) return v;
-    std::string s = "{";
-    for (char c : v) {
-        s += c;
-        if (c == '}') s += '}';
-    }
-    return s + "}";
-}
-
-} // namespace
-
-std::string TextoComLogin(const std::string &texto, const Credenciais &c) {
-    std::string t = texto;
-    if (!t.empty() && t.back() != ';') t += ';';
-    return t + "UID=" + Valor(ParaBanco(c.login)) + ";PWD=" + Valor(c.senha);
 }
 
 } // namespace servidor

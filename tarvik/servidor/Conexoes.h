@@ -11,18 +11,13 @@
 
 namespace servidor {
 
-struct Credenciais {
-    QString login;
-    std::string senha; // only in memory, for this session's reconnects
-};
-
 class Conexoes {
   public:
     // Empty erro: ready; otherwise why the settings cannot be used.
     explicit Conexoes(QString &erro);
 
-    // Opens a connection; as login when credenciais has one.
-    nucleo::Resultado Abre(const Credenciais &credenciais, std::unique_ptr<nucleo::Ligacao> &ligacao) const;
+    // Opens a connection; as that operator when credenciais are given.
+    nucleo::Resultado Abre(const ::Credenciais *credenciais, std::unique_ptr<nucleo::Ligacao> &ligacao) const;
 
     // Whether the configured database has logins: false on an embedded
     // SQLite database, where no one logs in.
@@ -36,8 +31,5 @@ class Conexoes {
     int32_t tempoLimite = 0;
     bool comLogins = true;
 };
-
-// The connection text with the login and password as the driver reads them.
-std::string TextoComLogin(const std::string &texto, const Credenciais &credenciais);
 
 } // namespace servidor

@@ -28,6 +28,7 @@ QString TipoDe(nucleo::Falha falha) {
     case Falha::Divergencia: return "divergencia";
     case Falha::PerfilMudou: return "perfil-mudou";
     case Falha::NomeRecusado: return "nome-recusado";
+    case Falha::LoginRecusado: return "login-recusado";
     }
     return "banco";
 }
@@ -37,6 +38,7 @@ int StatusDe(nucleo::Falha falha) {
     switch (falha) {
     case Falha::Nenhuma: return 200;
     case Falha::Entrada: return 400;
+    case Falha::LoginRecusado: return 401;
     case Falha::NaoEncontrado: return 404;
     case Falha::Conflito:
     case Falha::Divergencia:

@@ -3,7 +3,6 @@
 #include "Corpo.h"
 #include "Respostas.h"
 #include "Servidor.h"
-#include "texto/Cp1252.h"
 
 namespace servidor {
 
@@ -26,14 +25,14 @@ void RecusaSeEspera(Servidor &s, const httplib::Request &req, httplib::Response 
         QString::fromUtf8("Muitas tentativas de entrada deste endereço; tente de novo em %1 s.").arg(espera));
 }
 
-// Opens the session's connection; a refusal counts against the address.
-std::shared_ptr<SessaoWeb> Abre(Servidor &s, const httplib::Request &req, Credenciais credenciais) {
+// Opens the session's connection; a refused login counts against the
+// address, any other failure is the database's (503).
+std::shared_ptr<SessaoWeb> Abre(Servidor &s, const httplib::Request &req,
+                                std::optional<::Credenciais> credenciais) {
     std::unique_ptr<nucleo::Ligacao> ligacao;
-    const nucleo::Resultado r = s.conexoes.Abre(credenciais, ligacao);
-    if (!r.Ok()) {
-        s.tentativas.Falhou(req.remote_addr);
-        Recusar(401, "login-recusado", r.mensagem);
-    }
+    const nucleo::Resultado r = s.conexoes.Abre(credenciais ? &*credenciais : nullptr, ligacao);
+    if (r.falha == nucleo::Falha::LoginRecusado) s.tentativas.Falhou(req.remote_addr);
+    Exige(r);
     s.tentativas.Acertou(req.remote_addr);
     auto sessao = std::make_shared<SessaoWeb>(s.conexoes, std::move(credenciais), std::move(ligacao));
     s.sessoes.Guarda(sessao);
@@ -53,12 +52,13 @@ void UsaEntrada(Servidor &s, const httplib::Request &req, const std::string &tok
 
 void Entra(Servidor &s, const httplib::Request &req, httplib::Response &res) {
     RecusaSeEspera(s, req, res);
-    Credenciais credenciais;
+    std::optional<::Credenciais> credenciais;
     if (s.conexoes.ComLogins()) {
         const Corpo corpo(req, {"login", "senha"});
-        credenciais.login = corpo.Texto("login");
-        if (credenciais.login.isEmpty()) EntradaInvalida(QString::fromUtf8("Falta o login."));
-        credenciais.senha = ParaBanco(corpo.Texto("senha"));
+        const QString login = corpo.Texto("login"), senha = corpo.Texto("senha");
+        if (const std::optional<QString> problema = ProblemaNoLogin(login)) EntradaInvalida(*problema);
+        if (const std::optional<QString> problema = ProblemaNaSenha(senha)) EntradaInvalida(*problema);
+        credenciais = ::Credenciais::De(login, senha);
     } else {
         const Corpo corpo(req, {"token"});
         UsaEntrada(s, req, corpo.Texto("token").toStdString());
@@ -72,7 +72,7 @@ void Entra(Servidor &s, const httplib::Request &req, httplib::Response &res) {
 void EntraPeloLink(Servidor &s, const httplib::Request &req, httplib::Response &res) {
     RecusaSeEspera(s, req, res);
     UsaEntrada(s, req, req.get_param_value("token"));
-    const std::shared_ptr<SessaoWeb> sessao = Abre(s, req, {});
+    const std::shared_ptr<SessaoWeb> sessao = Abre(s, req, std::nullopt);
     res.set_header("Set-Cookie", s.Cookie(sessao->token));
     res.set_redirect("/", 303);
 }

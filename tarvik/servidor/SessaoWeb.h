@@ -14,8 +14,8 @@ class SessaoWeb {
   public:
     using Relogio = std::chrono::steady_clock;
 
-    SessaoWeb(const Conexoes &conexoes, Credenciais credenciais, std::unique_ptr<nucleo::Ligacao> ligacao);
-    ~SessaoWeb();
+    SessaoWeb(const Conexoes &conexoes, std::optional<::Credenciais> credenciais,
+              std::unique_ptr<nucleo::Ligacao> ligacao);
     SessaoWeb(const SessaoWeb &) = delete;
     SessaoWeb &operator=(const SessaoWeb &) = delete;
 
@@ -39,7 +39,7 @@ class SessaoWeb {
 
   private:
     const Conexoes &conexoes;
-    Credenciais credenciais;
+    std::optional<::Credenciais> credenciais; // the password only in memory, for reconnects
     std::unique_ptr<nucleo::Ligacao> ligacao;
     std::atomic<Relogio::rep> ultimoUso{0};
 };
