@@ -51,6 +51,7 @@ TEST(Servidor, SessaoCookieCsrfESaida) {
 
     const Resposta entrada = c.Entra();
     ASSERT_EQ(entrada.status, 201) << entrada.Texto();
+    ASSERT_EQ(entrada.cabecalhos.count("Set-Cookie"), 1u);
     const std::string cookie = entrada.cabecalhos.find("Set-Cookie")->second;
     EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
     EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos) << cookie;
@@ -262,8 +263,12 @@ TEST(Servidor, NomeComHtmlEDado) {
         const QJsonObject v =
             r.corpo.contains("alvo") ? r.corpo["alvo"].toObject() : r.corpo["veiculos"][0].toObject();
         EXPECT_EQ(v["nome"].toString(), nome);
-        EXPECT_EQ(r.cabecalhos.find("Content-Type")->second, "application/json; charset=utf-8");
-        EXPECT_EQ(r.cabecalhos.find("X-Content-Type-Options")->second, "nosniff");
+        auto cabecalho = [&](const char *nome) {
+            const auto c = r.cabecalhos.find(nome);
+            return c == r.cabecalhos.end() ? std::string("<nenhum>") : c->second;
+        };
+        EXPECT_EQ(cabecalho("Content-Type"), "application/json; charset=utf-8");
+        EXPECT_EQ(cabecalho("X-Content-Type-Options"), "nosniff");
     }
 }
 
