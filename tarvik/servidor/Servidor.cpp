@@ -53,6 +53,7 @@ Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
     RotasDaSessao(*this);
     RotasDeConsulta(*this);
     RotasDeGravacao(*this);
+    RotasDePerfis(*this);
 }
 
 int Servidor::Liga() {

@@ -71,5 +71,6 @@ class Servidor {
 void RotasDaSessao(Servidor &s);
 void RotasDeConsulta(Servidor &s);
 void RotasDeGravacao(Servidor &s);
+void RotasDePerfis(Servidor &s);
 
 } // namespace servidor

@@ -6,13 +6,19 @@
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
+#include <pthread.h>
+#include <thread>
 
 namespace {
 
-servidor::Servidor *emServico = nullptr;
-
-void Termina(int) {
-    if (emServico) emServico->Para();
+// SIGTERM and SIGINT are taken by a thread of their own (sigwait), blocked
+// everywhere else: stopping the server is then ordinary code, not a handler.
+sigset_t SinaisDeParada() {
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGTERM);
+    sigaddset(&sinais, SIGINT);
+    return sinais;
 }
 
 int Falha(const QString &mensagem) {
@@ -23,6 +29,8 @@ int Falha(const QString &mensagem) {
 } // namespace
 
 int main(int argc, char **argv) {
+    const sigset_t sinais = SinaisDeParada();
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr); // before any thread, so every thread inherits it
     QCoreApplication app(argc, argv);
     QString erro;
     const AjustesServidor ajustes = LeAjustesServidor(erro);
@@ -44,8 +52,17 @@ int main(int argc, char **argv) {
     printf("tarvik-servidor em %s\n", s.Base().c_str());
     if (!conexoes.ComLogins()) s.ImprimeEntrada();
     fflush(stdout);
-    emServico = &s;
-    signal(SIGTERM, Termina);
-    signal(SIGINT, Termina);
-    return s.Serve() ? 0 : 3;
+    std::thread parada([&] {
+        int sinal = 0;
+        sigwait(&sinais, &sinal);
+        s.Para();
+    });
+    const bool ok = s.Serve();
+    if (ok) {
+        parada.join();
+    } else {
+        pthread_kill(parada.native_handle(), SIGTERM);
+        parada.join();
+    }
+    return ok ? 0 : 3;
 }

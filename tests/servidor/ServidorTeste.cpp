@@ -346,3 +346,42 @@ TEST(Servidor, DivergenciaEntreSessoes) {
             .at(0),
         "1");
 }
+
+// Profiles: created from values (checked first), deleted only under the name
+// the client saw; read back from the database.
+TEST(Servidor, PerfisCriaEApaga) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    const int antes = std::stoi(Linhas(b, "select count(*) from tPadrao").at(0).at(0));
+    const QJsonArray campos{QJsonObject{{"secao", 14}, {"token", 1}, {"valor", "77"}}};
+    const Resposta ruim =
+        c.Post("/api/v1/perfis",
+               {{"nome", "Noturno"},
+                {"campos", QJsonArray{QJsonObject{{"secao", 14}, {"token", 1}, {"valor", "abc"}}}}});
+    EXPECT_EQ(ruim.status, 422) << ruim.Texto();
+    EXPECT_EQ(std::stoi(Linhas(b, "select count(*) from tPadrao").at(0).at(0)), antes);
+
+    const Resposta criado = c.Post("/api/v1/perfis", {{"nome", U("Noturno <b>é</b>")}, {"campos", campos}});
+    ASSERT_EQ(criado.status, 201) << criado.Texto();
+    const int numero = criado.corpo["numero"].toInt();
+    const std::string caminho = "/api/v1/perfis/" + std::to_string(numero);
+    const Resposta lido = c.Get(caminho);
+    ASSERT_EQ(lido.status, 200) << lido.Texto();
+    EXPECT_EQ(lido.corpo["alvo"]["nome"].toString(), U("Noturno <b>é</b>"));
+    EXPECT_EQ(CampoDe(lido, 14, 1)["valor"].toString(), "77");
+
+    const Resposta outroNome = c.Delete(caminho + "?nome=Outro");
+    EXPECT_NE(outroNome.status, 200) << outroNome.Texto();
+    EXPECT_EQ(c.Get(caminho).status, 200);
+    const Resposta apagado = c.Delete(caminho);
+    ASSERT_EQ(apagado.status, 200) << apagado.Texto();
+    EXPECT_EQ(c.Get(caminho).status, 404);
+    EXPECT_EQ(std::stoi(Linhas(b, "select count(*) from tPadrao").at(0).at(0)), antes);
+    EXPECT_EQ(Linhas(b, "select count(*) from tConfVeiculo where Status = 'F' and IdVeiculo = " +
+                            std::to_string(numero))
+                  .at(0)
+                  .at(0),
+              "0");
+}
