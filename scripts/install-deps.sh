@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   unixodbc unixodbc-dev libsqliteodbc sqlite3 libsqlite3-dev
   postgresql odbc-postgresql tdsodbc
+  libcpp-httplib-dev
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-liberation fonts-dejavu-core
   clang libclang-rt-14-dev

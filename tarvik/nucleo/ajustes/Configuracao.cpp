@@ -28,19 +28,21 @@ QString ArquivoPadrao() {
     return {};
 }
 
-QString Le(const char *variavel, const char *chave) {
+QString Le(const char *variavel, const char *chave) { return LeAjuste(variavel, "BDados", chave); }
+
+} // namespace
+
+QString LeAjuste(const char *variavel, const char *secao, const char *chave) {
     const QByteArray env = qgetenv(variavel);
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
     for (const QString &arquivo : {ArquivoUsuario(), ArquivoPadrao()}) {
         QFile ini(arquivo);
         if (arquivo.isEmpty() || !ini.open(QIODevice::ReadOnly)) continue;
-        const std::optional<std::string> v = ValorIni(ini.readAll().toStdString(), "BDados", chave);
+        const std::optional<std::string> v = ValorIni(ini.readAll().toStdString(), secao, chave);
         if (v) return QString::fromStdString(*v);
     }
     return {};
 }
-
-} // namespace
 
 Configuracao LeConfiguracao() {
     return {Le("TARVIK_CONEXAO", "TextoConexao"), Le("TARVIK_DIALETO", "Dialeto"), Le("TARVIK_LOTES", "Lotes"),

@@ -21,3 +21,7 @@ Configuracao LeConfiguracao();
 
 // The user's own settings file (~/.config/Tarvik/Tarvik.ini).
 QString ArquivoUsuario();
+
+// One setting: the environment variable, else the key in that section of
+// the user's Tarvik.ini, else of the shipped defaults file; empty when none.
+QString LeAjuste(const char *variavel, const char *secao, const char *chave);

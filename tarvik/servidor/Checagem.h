@@ -1,0 +1,20 @@
+// The checks before a write, as tarvik-cli's validar and gravar run them:
+// the texts the database can hold, each value's type, then the stored rules.
+#pragma once
+
+#include "nucleo/Validacao.h"
+
+#include <QJsonArray>
+
+namespace servidor {
+
+// Every failure, in catalogue order. Rules are checked only for values that
+// passed the first two checks, and only with a model (a profile has none).
+// 503 when the rules could not be read.
+std::vector<nucleo::FalhaDeCampo> Checa(nucleo::Sessao &sessao, nucleo::ValoresAChecar valores,
+                                        std::optional<int32_t> modelo);
+
+// The failures as JSON: section, token, legend, message.
+QJsonArray FalhasJson(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas);
+
+} // namespace servidor

@@ -1,0 +1,35 @@
+// How the server opens a session's database connection: the configured
+// connection text, dialect, batches and time limit, as tarvik-cli opens
+// its own, with the operator's login and password where the database has
+// logins.
+#pragma once
+
+#include "nucleo/Ligacao.h"
+
+#include <memory>
+#include <string>
+
+namespace servidor {
+
+class Conexoes {
+  public:
+    // Empty erro: ready; otherwise why the settings cannot be used.
+    explicit Conexoes(QString &erro);
+
+    // Opens a connection; as that operator when credenciais are given.
+    nucleo::Resultado Abre(const ::Credenciais *credenciais, std::unique_ptr<nucleo::Ligacao> &ligacao) const;
+
+    // Whether the configured database has logins: false on an embedded
+    // SQLite database, where no one logs in.
+    bool ComLogins() const { return comLogins; }
+    // Probes the configured database once, without a login.
+    void Sonda();
+
+  private:
+    std::string texto, dialeto;
+    bool lotes = true;
+    int32_t tempoLimite = 0;
+    bool comLogins = true;
+};
+
+} // namespace servidor

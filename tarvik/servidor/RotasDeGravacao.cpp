@@ -1,0 +1,163 @@
+// Writing, as tarvik-cli's validar and gravar: the values checked, then
+// saved all or nothing. The client sends, for each field, the value it
+// loaded beside the one it wants: a field that another save changed since
+// is a divergence (409) unless the client asks to overwrite.
+#include "Alvos.h"
+#include "Checagem.h"
+#include "Respostas.h"
+#include "Servidor.h"
+#include "nucleo/Gravacao.h"
+#include "nucleo/Guarda.h"
+#include "nucleo/valores/ClasseValor.h"
+#include "texto/Cp1252.h"
+
+#include <set>
+
+namespace servidor {
+
+namespace {
+
+struct CampoPedido {
+    size_t posicao = 0;
+    QString valor;
+    std::optional<QString> carregado;
+};
+
+std::vector<CampoPedido> LeCampos(const nucleo::Catalogo &catalogo, const Corpo &corpo, bool comCarregado) {
+    std::vector<CampoPedido> campos;
+    std::set<size_t> vistos;
+    const QJsonArray lista = corpo.Lista("campos");
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const QString onde = QString("campos[%1]").arg(i);
+        if (!lista[i].isObject()) EntradaInvalida(QString::fromUtf8("%1 deve ser um objeto.").arg(onde));
+        const Corpo campo = comCarregado
+                                ? Corpo(lista[i].toObject(), onde, {"secao", "token", "valor", "carregado"})
+                                : Corpo(lista[i].toObject(), onde, {"secao", "token", "valor"});
+        const int32_t secao = campo.Inteiro("secao"), token = campo.Inteiro("token");
+        const std::optional<size_t> posicao = nucleo::PosicaoDe(catalogo, secao, token);
+        if (!posicao)
+            EntradaInvalida(QString::fromUtf8("%1: seção %2, token %3 não existe no catálogo.")
+                                .arg(onde)
+                                .arg(secao)
+                                .arg(token));
+        if (!vistos.insert(*posicao).second)
+            EntradaInvalida(
+                QString::fromUtf8("%1: seção %2, token %3 repetido.").arg(onde).arg(secao).arg(token));
+        campos.push_back({*posicao, campo.Texto("valor"),
+                          comCarregado ? std::optional(campo.Texto("carregado")) : std::nullopt});
+    }
+    return campos;
+}
+
+nucleo::ValoresAChecar AChecar(const std::vector<CampoPedido> &campos) {
+    nucleo::ValoresAChecar valores;
+    for (const CampoPedido &c : campos)
+        valores.emplace_back(c.posicao, c.valor);
+    return valores;
+}
+
+void RecusaSeFalhou(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas,
+                    const Dono &dono) {
+    if (falhas.empty()) return;
+    Recusa r{422,
+             "regra",
+             QString::fromUtf8("%1 de validação; nada foi gravado no %2.")
+                 .arg(falhas.size() == 1 ? QString::fromUtf8("1 falha")
+                                         : QString::fromUtf8("%1 falhas").arg(falhas.size()),
+                      dono.Nome()),
+             {{"falhas", FalhasJson(catalogo, falhas)}}};
+    throw r;
+}
+
+void Valida(Pedido &p) {
+    const Corpo corpo(p.req, {"alvo", "campos"});
+    const nucleo::Dono chave = LeAlvo(corpo);
+    const std::vector<CampoPedido> campos = LeCampos(p.nucleo.catalogo, corpo, false);
+    const Dono dono = CarregaDono(p.nucleo, chave);
+    RecusaSeFalhou(p.nucleo.catalogo, Checa(p.nucleo, AChecar(campos), dono.Modelo()), dono);
+    Responde(p.res, 200,
+             {{"falhas", QJsonArray()}, {"mensagem", QString::fromUtf8("Nenhuma falha de validação.")}});
+}
+
+// What will be stored for a value: an integer in its canonical form.
+QString Armazenado(const nucleo::Entrada &e, const QString &valor) {
+    if (valor.isEmpty()) return {};
+    const std::optional<std::string> preparado = PreparaValor(e.secao, e.token, ParaBanco(valor));
+    return preparado ? DoBanco(*preparado) : valor;
+}
+
+[[noreturn]] void RecusaDivergencia(const nucleo::Catalogo &catalogo, const nucleo::Resultado &r) {
+    QJsonArray campos;
+    for (const nucleo::Divergencia &d : r.divergencias) {
+        const nucleo::Entrada &e = catalogo[d.posicao];
+        campos.append(QJsonObject{{"secao", e.secao},
+                                  {"token", e.token},
+                                  {"legenda", e.descricao},
+                                  {"carregado", d.carregado},
+                                  {"atual", d.atual},
+                                  {"autor", d.autor}});
+    }
+    throw Recusa{409, TipoDe(r.falha), r.mensagem, {{"campos", campos}}};
+}
+
+void Grava(Pedido &p) {
+    const Corpo corpo(p.req, {"alvo", "campos", "sobrescrever"});
+    const nucleo::Dono chave = LeAlvo(corpo);
+    const bool sobrescrever = corpo.Logico("sobrescrever", false);
+    const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
+    const std::vector<CampoPedido> campos = LeCampos(catalogo, corpo, true);
+    const Dono dono = CarregaDono(p.nucleo, chave);
+    if (dono.veiculo && !dono.veiculo->editavel)
+        Recusar(422, "nao-editavel",
+                QString::fromUtf8("O veículo %1 não pode ser editado: %2. Nada foi gravado.")
+                    .arg(dono.chave.id)
+                    .arg(dono.veiculo->motivo));
+    // The guard compares with what the client loaded; the fields it did not send, with what is stored now.
+    nucleo::Valores lidos = dono.valores;
+    lidos.resize(catalogo.size());
+    std::vector<nucleo::Mudanca> mudancas;
+    for (const CampoPedido &c : campos) {
+        const nucleo::Entrada &e = catalogo[c.posicao];
+        lidos[c.posicao] = *c.carregado;
+        if (Armazenado(e, c.valor) == *c.carregado) continue;
+        if (dono.veiculo && nucleo::CampoFixo(dono.veiculo->modelo, e.secao, e.token))
+            Recusar(422, "nao-editavel",
+                    QString::fromUtf8("Seção %1, token %2 é fixo no rastreador %3. Nada foi gravado.")
+                        .arg(e.secao)
+                        .arg(e.token)
+                        .arg(dono.veiculo->modelo));
+        mudancas.push_back({c.posicao, c.valor});
+    }
+    RecusaSeFalhou(catalogo, Checa(p.nucleo, AChecar(campos), dono.Modelo()), dono);
+    if (mudancas.empty()) {
+        Responde(
+            p.res, 200,
+            {{"alteracoes", 0}, {"mensagem", QString::fromUtf8("Nada a alterar no %1.").arg(dono.Nome())}});
+        return;
+    }
+    nucleo::Autoria &autoria = p.sessao.Autoria();
+    autoria.origem = sobrescrever ? "sobrescrita" : "servidor";
+    const nucleo::Resultado r = nucleo::Grava(p.nucleo, dono.chave, mudancas, lidos,
+                                              dono.perfil ? dono.perfil->nome : QString(), sobrescrever);
+    autoria.origem = "servidor";
+    if (r.falha == nucleo::Falha::Divergencia) RecusaDivergencia(catalogo, r);
+    if (r.semResposta)
+        throw Recusa{503, "sem-resposta", r.mensagem, {{"gravacao", r.semResposta->idGravacao}}};
+    Exige(r);
+    Responde(p.res, 200,
+             {{"alteracoes", static_cast<qint64>(mudancas.size())},
+              {"mensagem", QString::fromUtf8("%1 no %2.")
+                               .arg(mudancas.size() == 1
+                                        ? QString::fromUtf8("1 alteração gravada")
+                                        : QString::fromUtf8("%1 alterações gravadas").arg(mudancas.size()),
+                                    dono.Nome())}});
+}
+
+} // namespace
+
+void RotasDeGravacao(Servidor &s) {
+    s.Muda("POST", "/api/v1/validacao", Valida);
+    s.Muda("POST", "/api/v1/gravacoes", Grava);
+}
+
+} // namespace servidor

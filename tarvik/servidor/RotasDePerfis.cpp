@@ -1,0 +1,75 @@
+// Profiles: a new one from values (the window's "save as"), and deleting
+// one that still has the name the client saw.
+#include "Alvos.h"
+#include "Checagem.h"
+#include "Respostas.h"
+#include "Servidor.h"
+#include "nucleo/Gravacao.h"
+
+#include <set>
+
+namespace servidor {
+
+namespace {
+
+// The values of "campos" by catalogue position; a field not given is empty.
+nucleo::Valores ValoresDoPerfil(const nucleo::Catalogo &catalogo, const Corpo &corpo) {
+    nucleo::Valores valores(catalogo.size());
+    std::set<size_t> vistos;
+    const QJsonArray lista = corpo.Lista("campos");
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const QString onde = QString("campos[%1]").arg(i);
+        if (!lista[i].isObject()) EntradaInvalida(QString::fromUtf8("%1 deve ser um objeto.").arg(onde));
+        const Corpo campo(lista[i].toObject(), onde, {"secao", "token", "valor"});
+        const int32_t secao = campo.Inteiro("secao"), token = campo.Inteiro("token");
+        const std::optional<size_t> posicao = nucleo::PosicaoDe(catalogo, secao, token);
+        if (!posicao)
+            EntradaInvalida(QString::fromUtf8("%1: seção %2, token %3 não existe no catálogo.")
+                                .arg(onde)
+                                .arg(secao)
+                                .arg(token));
+        if (!vistos.insert(*posicao).second)
+            EntradaInvalida(
+                QString::fromUtf8("%1: seção %2, token %3 repetido.").arg(onde).arg(secao).arg(token));
+        valores[*posicao] = campo.Texto("valor");
+    }
+    return valores;
+}
+
+void Cria(Pedido &p) {
+    const Corpo corpo(p.req, {"nome", "campos"});
+    const QString nome = corpo.Texto("nome").trimmed();
+    if (nome.isEmpty()) EntradaInvalida(QString::fromUtf8("Verifique o Nome do Perfil."));
+    const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
+    const nucleo::Valores valores = ValoresDoPerfil(catalogo, corpo);
+    nucleo::ValoresAChecar aChecar;
+    for (size_t i = 0; i < valores.size(); ++i)
+        if (!valores[i].isEmpty()) aChecar.emplace_back(i, valores[i]);
+    // A profile has no tracker: the texts and types are checked, not the stored rules.
+    const std::vector<nucleo::FalhaDeCampo> falhas = Checa(p.nucleo, aChecar, std::nullopt);
+    if (!falhas.empty())
+        throw Recusa{422,
+                     "regra",
+                     QString::fromUtf8("Valores inválidos; o perfil não foi gravado."),
+                     {{"falhas", FalhasJson(catalogo, falhas)}}};
+    int32_t numero = 0;
+    Exige(nucleo::GravaComoPerfil(p.nucleo, nome, valores, numero));
+    Responde(p.res, 201, {{"numero", numero}, {"nome", nome}});
+}
+
+void Apaga(Pedido &p) {
+    const Dono dono = CarregaDono(p.nucleo, {'F', std::stoi(p.req.matches[1])});
+    const QString nome =
+        p.req.has_param("nome") ? QString::fromStdString(p.req.get_param_value("nome")) : dono.perfil->nome;
+    Exige(nucleo::ApagaPerfil(p.nucleo, dono.chave.id, nome));
+    Responde(p.res, 200, {{"mensagem", QString::fromUtf8("Perfil %1 apagado.").arg(dono.chave.id)}});
+}
+
+} // namespace
+
+void RotasDePerfis(Servidor &s) {
+    s.Muda("POST", "/api/v1/perfis", Cria);
+    s.Muda("DELETE", R"(/api/v1/perfis/(-?\d{1,9}))", Apaga);
+}
+
+} // namespace servidor

@@ -1,0 +1,387 @@
+// tarvik-servidor over HTTP: the real process on a fresh database per test
+// (SQLite or PostgreSQL, by TARVIK_BANCO), a real HTTP client, the rows
+// read back over a connection of the test's own.
+#include "Processo.h"
+
+#include <QJsonArray>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace teste;
+
+namespace {
+
+QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QJsonObject Alvo(int numero) { return {{"tipo", "veiculo"}, {"numero", numero}}; }
+
+QJsonObject Campo(int secao, int token, const QString &valor, const QString &carregado) {
+    return {{"secao", secao}, {"token", token}, {"valor", valor}, {"carregado", carregado}};
+}
+
+QJsonObject Gravacao(int numero, const QJsonArray &campos, bool sobrescrever = false) {
+    return {{"alvo", Alvo(numero)}, {"campos", campos}, {"sobrescrever", sobrescrever}};
+}
+
+std::string Valor(const Banco &b, int veiculo, int secao, int token) {
+    const auto linhas =
+        Linhas(b, "select Valor from tConfVeiculo where IdVeiculo = " + std::to_string(veiculo) +
+                      " and Secao = " + std::to_string(secao) + " and Token = " + std::to_string(token) +
+                      " and Status = 'P'");
+    return linhas.empty() ? "<nenhuma>" : linhas.at(0).at(0);
+}
+
+QJsonObject CampoDe(const Resposta &r, int secao, int token) {
+    for (const QJsonValue &c : r.corpo.value("campos").toArray())
+        if (c["secao"].toInt() == secao && c["token"].toInt() == token) return c.toObject();
+    return {};
+}
+
+} // namespace
+
+// Without a session nothing is answered; a session is a cookie that scripts
+// cannot read and other sites do not send; what changes something needs its
+// CSRF token; logging out ends it.
+TEST(Servidor, SessaoCookieCsrfESaida) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    EXPECT_EQ(c.Get("/api/v1/veiculos").status, 401);
+    EXPECT_EQ(c.Get("/api/v1/veiculos").Tipo(), "sem-sessao");
+
+    const Resposta entrada = c.Entra();
+    ASSERT_EQ(entrada.status, 201) << entrada.Texto();
+    ASSERT_EQ(entrada.cabecalhos.count("Set-Cookie"), 1u);
+    const std::string cookie = entrada.cabecalhos.find("Set-Cookie")->second;
+    EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos) << cookie;
+    EXPECT_EQ(cookie.find("Secure"), std::string::npos) << cookie; // no TLS here
+    EXPECT_EQ(c.csrf.size(), 64u);
+    EXPECT_EQ(c.Get("/api/v1/sessao").status, 200);
+
+    // A forged cookie is no session.
+    Cliente outro(servidor);
+    outro.cookie = "tarvik_sessao=" + std::string(64, 'a');
+    EXPECT_EQ(outro.Get("/api/v1/veiculos").status, 401);
+
+    // Without the CSRF token, or with another's, nothing that changes anything runs.
+    c.mandaCsrf = false;
+    const Resposta semCsrf = c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "44", "30")}));
+    EXPECT_EQ(semCsrf.status, 403) << semCsrf.Texto();
+    EXPECT_EQ(semCsrf.Tipo(), "csrf");
+    EXPECT_EQ(c.Delete("/api/v1/sessao").status, 403);
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    c.mandaCsrf = true;
+    const std::string csrf = c.csrf;
+    c.csrf = std::string(64, '0');
+    EXPECT_EQ(c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "44", "30")})).status, 403);
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    c.csrf = csrf;
+
+    ASSERT_EQ(c.Delete("/api/v1/sessao").status, 200);
+    EXPECT_EQ(c.Get("/api/v1/veiculos").status, 401);
+}
+
+// The way in: the demo's entry token works once; a database with logins
+// refuses a login it does not know, and an address that keeps failing waits.
+TEST(Servidor, Entrada) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    if (!servidor.ComLogins()) {
+        const std::string token = servidor.Entrada();
+        ASSERT_EQ(c.Post("/api/v1/sessao", {{"token", QString::fromStdString(token)}}).status, 201);
+        Cliente segundo(servidor);
+        const Resposta usado = segundo.Post("/api/v1/sessao", {{"token", QString::fromStdString(token)}});
+        EXPECT_EQ(usado.status, 401) << usado.Texto();
+        EXPECT_EQ(usado.Tipo(), "login-recusado");
+        // A login and password mean nothing here.
+        EXPECT_EQ(segundo.EntraComo("alguem", "x").status, 400);
+        EXPECT_EQ(segundo.Entra().status, 201); // the next token printed
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Resposta r = c.EntraComo("ninguem_aqui", "errada");
+        EXPECT_EQ(r.status, 401) << r.Texto();
+        EXPECT_EQ(r.Tipo(), "login-recusado");
+    }
+    // Now even the right login waits, and is told how long.
+    const Resposta espera = c.Entra();
+    EXPECT_EQ(espera.status, 429) << espera.Texto();
+    EXPECT_NE(espera.cabecalhos.find("Retry-After"), espera.cabecalhos.end());
+    EXPECT_EQ(c.Get("/api/v1/veiculos").status, 401);
+}
+
+// A session idle longer than its setting is closed: after two quiet seconds
+// (the server's idle time is then at least that), a 1 s session is gone.
+TEST(Servidor, SessaoExpira) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b, {{"TARVIK_SERVIDOR_EXPIRA", "1"}});
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    QThread::msleep(2000);
+    const Resposta r = c.Get("/api/v1/sessao");
+    EXPECT_EQ(r.status, 401) << r.Texto();
+    EXPECT_EQ(r.Tipo(), "sem-sessao");
+}
+
+// What a body may not be: each refused with 400 (413 over the limit), nothing written.
+TEST(Servidor, CorposRecusados) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b, {{"TARVIK_SERVIDOR_LIMITE_CORPO", "4096"}});
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    const std::string campo = R"({"secao": 14, "token": 1, "valor": "44", "carregado": "30"})";
+    const std::string alvo = R"("alvo": {"tipo": "veiculo", "numero": 100000})";
+    struct Caso {
+        const char *nome;
+        std::string corpo;
+        int status;
+        const char *mensagem;
+    };
+    const std::vector<Caso> casos{
+        {"JSON quebrado", "{\"alvo\": ", 400, "não é JSON válido"},
+        {"não é objeto", "[1, 2]", 400, "deve ser um objeto JSON"},
+        {"chave desconhecida", "{" + alvo + R"(, "campos": [], "sobrescreva": true})", 400,
+         "Chave desconhecida em o corpo: \"sobrescreva\""},
+        {"chave desconhecida no campo",
+         "{" + alvo + R"(, "campos": [{"secao": 14, "token": 1, "valor": "44", "carregado": "30", "x": 1}]})",
+         400, "Chave desconhecida em campos[0]: \"x\""},
+        {"tipo errado",
+         "{" + alvo + R"(, "campos": [{"secao": "14", "token": 1, "valor": "44", "carregado": "30"}]})", 400,
+         "\"secao\" em campos[0] deve ser um número inteiro"},
+        {"número quebrado",
+         "{" + alvo + R"(, "campos": [{"secao": 14.5, "token": 1, "valor": "44", "carregado": "30"}]})", 400,
+         "deve ser um número inteiro"},
+        {"valor não texto",
+         "{" + alvo + R"(, "campos": [{"secao": 14, "token": 1, "valor": 44, "carregado": "30"}]})", 400,
+         "\"valor\" em campos[0] deve ser um texto"},
+        {"falta chave", "{" + alvo + "}", 400, "Falta \"campos\""},
+        {"campo desconhecido",
+         "{" + alvo + R"(, "campos": [{"secao": 14, "token": 99, "valor": "1", "carregado": ""}]})", 400,
+         "seção 14, token 99 não existe"},
+        {"campo repetido", "{" + alvo + ", \"campos\": [" + campo + ", " + campo + "]}", 400, "repetido"},
+        {"alvo de outro tipo", R"({"alvo": {"tipo": "carro", "numero": 1}, "campos": []})", 400,
+         "\"veiculo\" ou \"perfil\""},
+        {"grande demais", "{" + alvo + R"(, "campos": [], "x": ")" + std::string(5000, 'a') + "\"}", 413,
+         "passa do limite"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        const Resposta r = c.Envia("POST", "/api/v1/gravacoes", k.corpo);
+        EXPECT_EQ(r.status, k.status) << r.Texto();
+        EXPECT_TRUE(r.corpo.value("mensagem").toString().contains(U(k.mensagem))) << r.Texto();
+    }
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    // The session is still good after all that.
+    EXPECT_EQ(c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "44", "30")})).status, 200);
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "44");
+}
+
+// Reading: the vehicles searched and paged, one vehicle with every field,
+// the profiles; an owner that is not there is 404.
+TEST(Servidor, Consultas) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+
+    const Resposta scania = c.Get("/api/v1/veiculos?nome=scania");
+    ASSERT_EQ(scania.status, 200) << scania.Texto();
+    ASSERT_GE(scania.corpo["total"].toInt(), 1);
+    for (const QJsonValue &v : scania.corpo["veiculos"].toArray())
+        EXPECT_TRUE(v["nome"].toString().contains("Scania", Qt::CaseInsensitive));
+    const Resposta um = c.Get("/api/v1/veiculos?numero=100000");
+    ASSERT_EQ(um.corpo["total"].toInt(), 1);
+    EXPECT_EQ(um.corpo["veiculos"][0]["nome"].toString(), U("Caminhão Scania R450 - Frota Sul"));
+    EXPECT_EQ(um.corpo["veiculos"][0]["rastreador"].toInt(), 1310);
+    EXPECT_EQ(um.corpo["veiculos"][0]["versao"].toString(), "2.10");
+
+    // Pages: every vehicle once, in pages of 7.
+    const int total = c.Get("/api/v1/veiculos?tamanho=500").corpo["total"].toInt();
+    ASSERT_GT(total, 20);
+    int vistos = 0;
+    for (int pagina = 1; pagina <= (total + 6) / 7; ++pagina)
+        vistos += c.Get("/api/v1/veiculos?tamanho=7&pagina=" + std::to_string(pagina))
+                      .corpo["veiculos"]
+                      .toArray()
+                      .size();
+    EXPECT_EQ(vistos, total);
+    const Resposta modelo = c.Get("/api/v1/veiculos?modelo=2000&tamanho=500");
+    for (const QJsonValue &v : modelo.corpo["veiculos"].toArray())
+        EXPECT_EQ(v["rastreador"].toInt(), 2000);
+    EXPECT_EQ(c.Get("/api/v1/veiculos?firmware=2.10&tamanho=500").corpo["veiculos"][0]["versao"].toString(),
+              "2.10");
+    for (const char *ruim :
+         {"/api/v1/veiculos?nome=%5Babc", "/api/v1/veiculos?modelo=x", "/api/v1/veiculos?tamanho=0",
+          "/api/v1/veiculos/99999999999", "/api/v1/veiculos/100000?sentido=x"})
+        EXPECT_EQ(c.Get(ruim).status, 400) << ruim;
+
+    const Resposta veiculo = c.Get("/api/v1/veiculos/100000");
+    ASSERT_EQ(veiculo.status, 200) << veiculo.Texto();
+    EXPECT_EQ(veiculo.corpo["alvo"]["editavel"].toBool(), true);
+    EXPECT_EQ(veiculo.corpo["campos"].toArray().size(), 68);
+    const QJsonObject ignicao = CampoDe(veiculo, 14, 1);
+    EXPECT_EQ(ignicao["legenda"].toString(), U("Tempo de Ignição Ligada"));
+    EXPECT_EQ(ignicao["valor"].toString(), "30");
+    EXPECT_EQ(ignicao["alteravel"].toBool(), true);
+    EXPECT_EQ(CampoDe(veiculo, 25, 1)["alteravel"].toBool(), false); // fixed on a 1310
+    // The window's arrows: the next number.
+    const Resposta proximo = c.Get("/api/v1/veiculos/100000?sentido=%3E");
+    ASSERT_EQ(proximo.status, 200);
+    EXPECT_GT(proximo.corpo["alvo"]["numero"].toInt(), 100000);
+
+    const Resposta nenhum = c.Get("/api/v1/veiculos/1");
+    EXPECT_EQ(nenhum.status, 404);
+    EXPECT_EQ(nenhum.Tipo(), "nao-encontrado");
+    EXPECT_EQ(nenhum.corpo["mensagem"].toString(), U("Veículo 1 não encontrado."));
+
+    const Resposta perfis = c.Get("/api/v1/perfis");
+    ASSERT_EQ(perfis.status, 200);
+    ASSERT_FALSE(perfis.corpo["perfis"].toArray().isEmpty());
+    const int perfil = perfis.corpo["perfis"][0]["numero"].toInt();
+    const Resposta umPerfil = c.Get("/api/v1/perfis/" + std::to_string(perfil));
+    ASSERT_EQ(umPerfil.status, 200) << umPerfil.Texto();
+    EXPECT_EQ(umPerfil.corpo["alvo"]["tipo"].toString(), "perfil");
+    EXPECT_EQ(c.Get("/api/v1/perfis/12345").status, 404);
+    EXPECT_EQ(c.Get("/api/v1/nada").status, 404);
+}
+
+// A stored name holding markup and script comes back as data in JSON, which
+// a browser is told not to take for a page.
+TEST(Servidor, NomeComHtmlEDado) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    const QString nome = U("<img src=x onerror=alert(1)><script>alert(\"é\")</script>");
+    ExecutaCli(b, "update tVeiculo set Veiculo = '" + nome.toStdString() + "' where IdTerminal = 100000");
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    for (const char *caminho : {"/api/v1/veiculos/100000", "/api/v1/veiculos?numero=100000"}) {
+        SCOPED_TRACE(caminho);
+        const Resposta r = c.Get(caminho);
+        ASSERT_EQ(r.status, 200);
+        const QJsonObject v =
+            r.corpo.contains("alvo") ? r.corpo["alvo"].toObject() : r.corpo["veiculos"][0].toObject();
+        EXPECT_EQ(v["nome"].toString(), nome);
+        auto cabecalho = [&](const char *nome) {
+            const auto c = r.cabecalhos.find(nome);
+            return c == r.cabecalhos.end() ? std::string("<nenhum>") : c->second;
+        };
+        EXPECT_EQ(cabecalho("Content-Type"), "application/json; charset=utf-8");
+        EXPECT_EQ(cabecalho("X-Content-Type-Options"), "nosniff");
+    }
+}
+
+// Checks before a save: the type check and the stored rules refuse with 422
+// and each field's message; nothing is written. Then a good save, read back.
+TEST(Servidor, ValidaEGrava) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    const Resposta falhas =
+        c.Post("/api/v1/validacao",
+               {{"alvo", Alvo(100000)},
+                {"campos", QJsonArray{QJsonObject{{"secao", 14}, {"token", 1}, {"valor", "300"}},
+                                      QJsonObject{{"secao", 14}, {"token", 2}, {"valor", "abc"}}}}});
+    ASSERT_EQ(falhas.status, 422) << falhas.Texto();
+    EXPECT_EQ(falhas.Tipo(), "regra");
+    const QJsonArray lista = falhas.corpo["falhas"].toArray();
+    ASSERT_EQ(lista.size(), 2);
+    EXPECT_EQ(lista[0]["mensagem"].toString(), U("Tempo de ignição: use de 0 a 255 s"));
+    EXPECT_TRUE(lista[1]["mensagem"].toString().contains(U("o campo aceita um número inteiro")))
+        << falhas.Texto();
+
+    const Resposta recusada =
+        c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "300", "30"), Campo(14, 2, "0", "1")}));
+    EXPECT_EQ(recusada.status, 422) << recusada.Texto();
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    EXPECT_EQ(Valor(b, 100000, 14, 2), "1");
+
+    const Resposta boa =
+        c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "200", "30"), Campo(14, 2, "0", "1")}));
+    ASSERT_EQ(boa.status, 200) << boa.Texto();
+    EXPECT_EQ(boa.corpo["alteracoes"].toInt(), 2);
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "200");
+    EXPECT_EQ(Valor(b, 100000, 14, 2), "0");
+    EXPECT_EQ(CampoDe(c.Get("/api/v1/veiculos/100000"), 14, 1)["valor"].toString(), "200");
+    EXPECT_EQ(c.Post("/api/v1/validacao", {{"alvo", Alvo(100000)}, {"campos", QJsonArray{}}}).status, 200);
+    // A field the model keeps fixed is refused, nothing written.
+    const Resposta fixo =
+        c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "100", "200"), Campo(25, 1, "x", "")}));
+    EXPECT_EQ(fixo.status, 422) << fixo.Texto();
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "200");
+}
+
+// Two operators loaded the same vehicle; the second save is refused with the
+// field, its value now and who saved it, until it asks to overwrite.
+TEST(Servidor, DivergenciaEntreSessoes) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente a(servidor), z(servidor);
+    ASSERT_EQ(a.Entra().status, 201);
+    ASSERT_EQ(z.Entra().status, 201);
+    ASSERT_EQ(a.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "40", "30")})).status, 200);
+    const Resposta conflito =
+        z.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "50", "30"), Campo(14, 2, "0", "1")}));
+    ASSERT_EQ(conflito.status, 409) << conflito.Texto();
+    EXPECT_EQ(conflito.Tipo(), "divergencia");
+    const QJsonArray campos = conflito.corpo["campos"].toArray();
+    ASSERT_EQ(campos.size(), 1);
+    EXPECT_EQ(campos[0]["secao"].toInt(), 14);
+    EXPECT_EQ(campos[0]["token"].toInt(), 1);
+    EXPECT_EQ(campos[0]["carregado"].toString(), "30");
+    EXPECT_EQ(campos[0]["atual"].toString(), "40");
+    EXPECT_FALSE(campos[0]["autor"].toString().isEmpty()) << conflito.Texto();
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "40");
+    EXPECT_EQ(Valor(b, 100000, 14, 2), "1");
+
+    const Resposta sobrescrita =
+        z.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "50", "30")}, true));
+    ASSERT_EQ(sobrescrita.status, 200) << sobrescrita.Texto();
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "50");
+    EXPECT_EQ(
+        Linhas(b, "select count(*) from tConfHistorico where IdVeiculo = 100000 and Origem = 'sobrescrita'")
+            .at(0)
+            .at(0),
+        "1");
+}
+
+// Profiles: created from values (checked first), deleted only under the name
+// the client saw; read back from the database.
+TEST(Servidor, PerfisCriaEApaga) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    const int antes = std::stoi(Linhas(b, "select count(*) from tPadrao").at(0).at(0));
+    const QJsonArray campos{QJsonObject{{"secao", 14}, {"token", 1}, {"valor", "77"}}};
+    const Resposta ruim =
+        c.Post("/api/v1/perfis",
+               {{"nome", "Noturno"},
+                {"campos", QJsonArray{QJsonObject{{"secao", 14}, {"token", 1}, {"valor", "abc"}}}}});
+    EXPECT_EQ(ruim.status, 422) << ruim.Texto();
+    EXPECT_EQ(std::stoi(Linhas(b, "select count(*) from tPadrao").at(0).at(0)), antes);
+
+    const Resposta criado = c.Post("/api/v1/perfis", {{"nome", U("Noturno <b>é</b>")}, {"campos", campos}});
+    ASSERT_EQ(criado.status, 201) << criado.Texto();
+    const int numero = criado.corpo["numero"].toInt();
+    const std::string caminho = "/api/v1/perfis/" + std::to_string(numero);
+    const Resposta lido = c.Get(caminho);
+    ASSERT_EQ(lido.status, 200) << lido.Texto();
+    EXPECT_EQ(lido.corpo["alvo"]["nome"].toString(), U("Noturno <b>é</b>"));
+    EXPECT_EQ(CampoDe(lido, 14, 1)["valor"].toString(), "77");
+
+    const Resposta outroNome = c.Delete(caminho + "?nome=Outro");
+    EXPECT_NE(outroNome.status, 200) << outroNome.Texto();
+    EXPECT_EQ(c.Get(caminho).status, 200);
+    const Resposta apagado = c.Delete(caminho);
+    ASSERT_EQ(apagado.status, 200) << apagado.Texto();
+    EXPECT_EQ(c.Get(caminho).status, 404);
+    EXPECT_EQ(std::stoi(Linhas(b, "select count(*) from tPadrao").at(0).at(0)), antes);
+    EXPECT_EQ(Linhas(b, "select count(*) from tConfVeiculo where Status = 'F' and IdVeiculo = " +
+                            std::to_string(numero))
+                  .at(0)
+                  .at(0),
+              "0");
+}
