@@ -3,6 +3,7 @@
 // loaded beside the one it wants: a field that another save changed since
 // is a divergence (409) unless the client asks to overwrite.
 #include "Alvos.h"
+#include "CamposDoPedido.h"
 #include "Checagem.h"
 #include "Respostas.h"
 #include "Servidor.h"
@@ -16,38 +17,6 @@
 namespace servidor {
 
 namespace {
-
-struct CampoPedido {
-    size_t posicao = 0;
-    QString valor;
-    std::optional<QString> carregado;
-};
-
-std::vector<CampoPedido> LeCampos(const nucleo::Catalogo &catalogo, const Corpo &corpo, bool comCarregado) {
-    std::vector<CampoPedido> campos;
-    std::set<size_t> vistos;
-    const QJsonArray lista = corpo.Lista("campos");
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        const QString onde = QString("campos[%1]").arg(i);
-        if (!lista[i].isObject()) EntradaInvalida(QString::fromUtf8("%1 deve ser um objeto.").arg(onde));
-        const Corpo campo = comCarregado
-                                ? Corpo(lista[i].toObject(), onde, {"secao", "token", "valor", "carregado"})
-                                : Corpo(lista[i].toObject(), onde, {"secao", "token", "valor"});
-        const int32_t secao = campo.Inteiro("secao"), token = campo.Inteiro("token");
-        const std::optional<size_t> posicao = nucleo::PosicaoDe(catalogo, secao, token);
-        if (!posicao)
-            EntradaInvalida(QString::fromUtf8("%1: seção %2, token %3 não existe no catálogo.")
-                                .arg(onde)
-                                .arg(secao)
-                                .arg(token));
-        if (!vistos.insert(*posicao).second)
-            EntradaInvalida(
-                QString::fromUtf8("%1: seção %2, token %3 repetido.").arg(onde).arg(secao).arg(token));
-        campos.push_back({*posicao, campo.Texto("valor"),
-                          comCarregado ? std::optional(campo.Texto("carregado")) : std::nullopt});
-    }
-    return campos;
-}
 
 nucleo::ValoresAChecar AChecar(const std::vector<CampoPedido> &campos) {
     nucleo::ValoresAChecar valores;

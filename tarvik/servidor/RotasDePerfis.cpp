@@ -1,12 +1,11 @@
 // Profiles: a new one from values (the window's "save as"), and deleting
 // one that still has the name the client saw.
 #include "Alvos.h"
+#include "CamposDoPedido.h"
 #include "Checagem.h"
 #include "Respostas.h"
 #include "Servidor.h"
 #include "nucleo/Gravacao.h"
-
-#include <set>
 
 namespace servidor {
 
@@ -15,24 +14,8 @@ namespace {
 // The values of "campos" by catalogue position; a field not given is empty.
 nucleo::Valores ValoresDoPerfil(const nucleo::Catalogo &catalogo, const Corpo &corpo) {
     nucleo::Valores valores(catalogo.size());
-    std::set<size_t> vistos;
-    const QJsonArray lista = corpo.Lista("campos");
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        const QString onde = QString("campos[%1]").arg(i);
-        if (!lista[i].isObject()) EntradaInvalida(QString::fromUtf8("%1 deve ser um objeto.").arg(onde));
-        const Corpo campo(lista[i].toObject(), onde, {"secao", "token", "valor"});
-        const int32_t secao = campo.Inteiro("secao"), token = campo.Inteiro("token");
-        const std::optional<size_t> posicao = nucleo::PosicaoDe(catalogo, secao, token);
-        if (!posicao)
-            EntradaInvalida(QString::fromUtf8("%1: seção %2, token %3 não existe no catálogo.")
-                                .arg(onde)
-                                .arg(secao)
-                                .arg(token));
-        if (!vistos.insert(*posicao).second)
-            EntradaInvalida(
-                QString::fromUtf8("%1: seção %2, token %3 repetido.").arg(onde).arg(secao).arg(token));
-        valores[*posicao] = campo.Texto("valor");
-    }
+    for (const CampoPedido &c : LeCampos(catalogo, corpo, false))
+        valores[c.posicao] = c.valor;
     return valores;
 }
 
