@@ -118,20 +118,20 @@ CREATE POLICY pInsere ON tConfHistorico FOR INSERT WITH CHECK (
 -- (the owner, a superuser) may do everything.
 CREATE OR REPLACE VIEW vDireitos WITH (security_invoker = true) AS
 WITH livre AS (
-  SELECT NOT pg_catalog.row_security_active('tConfVeiculo') AS tudo,
-         pg_catalog.has_table_privilege('tConfVeiculo', 'INSERT')
-           AND pg_catalog.has_table_privilege('tConfVeiculo', 'DELETE')
-           AND pg_catalog.has_table_privilege('tConfigCtrl', 'INSERT')
-           AND pg_catalog.has_table_privilege('tConfigCtrl', 'DELETE')
-           AND pg_catalog.has_any_column_privilege('tConfHistorico', 'INSERT') AS grava
+  SELECT NOT pg_catalog.row_security_active('tConfVeiculo'::regclass) AS tudo,
+         pg_catalog.has_table_privilege('tConfVeiculo'::regclass, 'INSERT')
+           AND pg_catalog.has_table_privilege('tConfVeiculo'::regclass, 'DELETE')
+           AND pg_catalog.has_table_privilege('tConfigCtrl'::regclass, 'INSERT')
+           AND pg_catalog.has_table_privilege('tConfigCtrl'::regclass, 'DELETE')
+           AND pg_catalog.has_any_column_privilege('tConfHistorico'::regclass, 'INSERT') AS grava
 )
 SELECT CAST('secao' AS VARCHAR(20)) AS Direito, s.Secao
   FROM livre, (SELECT DISTINCT Secao FROM tVeiculoConfig) AS s
   WHERE livre.grava AND (livre.tudo OR fPodeGravar(s.Secao, 'P'))
 UNION ALL
 SELECT 'perfis', NULL FROM livre
-  WHERE livre.grava AND pg_catalog.has_table_privilege('tPadrao', 'INSERT')
-    AND pg_catalog.has_table_privilege('tPadrao', 'DELETE') AND (livre.tudo OR fPodeGravar(0, 'F'))
+  WHERE livre.grava AND pg_catalog.has_table_privilege('tPadrao'::regclass, 'INSERT')
+    AND pg_catalog.has_table_privilege('tPadrao'::regclass, 'DELETE') AND (livre.tudo OR fPodeGravar(0, 'F'))
 UNION ALL
 SELECT 'frota', NULL FROM livre
   WHERE livre.grava AND (livre.tudo OR pg_catalog.pg_has_role(current_user, 'tarvik_frota', 'USAGE'))
@@ -140,8 +140,8 @@ SELECT 'restauracao', NULL FROM livre
   WHERE livre.grava AND (livre.tudo OR pg_catalog.pg_has_role(current_user, 'tarvik_restauracao', 'USAGE'))
 UNION ALL
 SELECT 'admin', NULL
-  WHERE pg_catalog.has_table_privilege('tPermissaoSecao', 'INSERT')
-    AND pg_catalog.has_table_privilege('tPermissaoSecao', 'DELETE');
+  WHERE pg_catalog.has_table_privilege('tPermissaoSecao'::regclass, 'INSERT')
+    AND pg_catalog.has_table_privilege('tPermissaoSecao'::regclass, 'DELETE');
 
 -- Privileges: none for PUBLIC, then each role's. The rules of
 -- tDEf_VeiculoConfig run as SQL in every operator's session: only the owner

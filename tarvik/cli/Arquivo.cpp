@@ -2,6 +2,7 @@
 
 #include "Saida.h"
 #include "Status.h"
+#include "nucleo/JsonEstrito.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,50 +51,6 @@ QString Posicao(const QByteArray &bytes, qsizetype deslocamento) {
 // A configuration holds one owner's fields, a few KB: anything far larger
 // is not one, and is refused before it is read.
 constexpr qint64 TamanhoMaximo = 1024 * 1024;
-
-// The text of a JSON string literal that starts at inicio (its quotes
-// included); the document is already known to be valid.
-qsizetype FimDoTexto(const QByteArray &bytes, qsizetype inicio) {
-    qsizetype i = inicio + 1;
-    while (i < bytes.size() && bytes[i] != '"')
-        i += bytes[i] == '\\' ? 2 : 1;
-    return i;
-}
-
-QString TextoJson(const QByteArray &literal) {
-    return QJsonDocument::fromJson("[" + literal + "]").array().at(0).toString();
-}
-
-// The first key given twice in one object, and where: a parser keeps only
-// the last, so a second "campos" would silently replace the first.
-std::optional<std::pair<QString, qsizetype>> ChaveRepetida(const QByteArray &bytes) {
-    struct Nivel {
-        bool objeto = false;
-        bool esperaChave = false;
-        QSet<QString> chaves;
-    };
-    std::vector<Nivel> pilha;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '"') {
-            const qsizetype fim = FimDoTexto(bytes, i);
-            if (!pilha.empty() && pilha.back().objeto && pilha.back().esperaChave) {
-                const QString chave = TextoJson(bytes.mid(i, fim - i + 1));
-                if (pilha.back().chaves.contains(chave)) return std::pair{chave, i};
-                pilha.back().chaves.insert(chave);
-                pilha.back().esperaChave = false;
-            }
-            i = fim;
-        } else if (c == '{' || c == '[') {
-            pilha.push_back({c == '{', c == '{', {}});
-        } else if ((c == '}' || c == ']') && !pilha.empty()) {
-            pilha.pop_back();
-        } else if (c == ',' && !pilha.empty() && pilha.back().objeto) {
-            pilha.back().esperaChave = true;
-        }
-    }
-    return std::nullopt;
-}
 
 class Leitor {
   public:
@@ -170,7 +127,7 @@ class Leitor {
             Falha(QString::fromUtf8("não é um JSON válido: %1 (%2)")
                       .arg(DescricaoDoErro(erro.error), Posicao(bytes, erro.offset)));
         if (!doc.isObject()) Falha(QString::fromUtf8("deve conter um objeto JSON"));
-        if (const auto repetida = ChaveRepetida(bytes))
+        if (const auto repetida = nucleo::ChaveRepetida(bytes))
             Falha(QString::fromUtf8("a chave \"%1\" aparece duas vezes no mesmo objeto (%2)")
                       .arg(repetida->first, Posicao(bytes, repetida->second)));
         const QJsonObject raiz = doc.object();

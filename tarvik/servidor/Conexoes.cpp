@@ -27,9 +27,17 @@ Conexoes::Conexoes(QString &erro) {
     tempoLimite = configuracao.SegundosLimite();
 }
 
-void Conexoes::Sonda() {
+// Whether logins are needed is known only from a database that answered:
+// one that could not be opened must not be taken for one that has them.
+nucleo::Resultado Conexoes::Sonda() {
     std::unique_ptr<nucleo::Ligacao> ligacao;
-    comLogins = !(Abre(nullptr, ligacao).Ok() && nucleo::Sqlite(ligacao->Sessao()));
+    const nucleo::Resultado r = Abre(nullptr, ligacao);
+    if (r.falha == nucleo::Falha::LoginRecusado) {
+        comLogins = true;
+        return {};
+    }
+    if (r.Ok()) comLogins = !nucleo::Sqlite(ligacao->Sessao());
+    return r;
 }
 
 nucleo::Resultado Conexoes::Abre(const ::Credenciais *credenciais,

@@ -22,8 +22,9 @@ class Conexoes {
     // Whether the configured database has logins: false on an embedded
     // SQLite database, where no one logs in.
     bool ComLogins() const { return comLogins; }
-    // Probes the configured database once, without a login.
-    void Sonda();
+    // Probes the configured database once, without a login: a database that
+    // asks for one has logins; any other failure is told.
+    nucleo::Resultado Sonda();
 
   private:
     std::string texto, dialeto;

@@ -1,6 +1,7 @@
 #include "Corpo.h"
 
 #include "Respostas.h"
+#include "nucleo/JsonEstrito.h"
 #include "texto/InteiroTexto.h"
 
 #include <QJsonDocument>
@@ -18,8 +19,16 @@ QJsonObject ObjetoDoCorpo(const httplib::Request &req) {
                             .arg(erro.offset)
                             .arg(erro.errorString()));
     if (!doc.isObject()) EntradaInvalida(QString::fromUtf8("O corpo deve ser um objeto JSON."));
+    // What a proxy or a log reads first must be what runs.
+    if (const auto repetida = nucleo::ChaveRepetida(QByteArray::fromStdString(req.body)))
+        EntradaInvalida(QString::fromUtf8("A chave \"%1\" aparece duas vezes no mesmo objeto (posição %2).")
+                            .arg(repetida->first)
+                            .arg(repetida->second));
     return doc.object();
 }
+
+// "no corpo", "em campos[2]": where a message points.
+QString Em(const QString &onde) { return onde == QString::fromUtf8("o corpo") ? "no corpo" : "em " + onde; }
 
 void RecusaDesconhecidas(const QJsonObject &objeto, const QString &onde,
                          std::initializer_list<const char *> chaves) {
@@ -27,7 +36,7 @@ void RecusaDesconhecidas(const QJsonObject &objeto, const QString &onde,
         bool conhecida = false;
         for (const char *c : chaves)
             conhecida = conhecida || k == QLatin1String(c);
-        if (!conhecida) EntradaInvalida(QString::fromUtf8("Chave desconhecida em %1: \"%2\".").arg(onde, k));
+        if (!conhecida) EntradaInvalida(QString::fromUtf8("Chave desconhecida %1: \"%2\".").arg(Em(onde), k));
     }
 }
 
@@ -42,13 +51,13 @@ Corpo::Corpo(const QJsonObject &o, const QString &onde, std::initializer_list<co
 }
 
 QJsonValue Corpo::Exige(const char *chave) const {
-    if (!objeto.contains(chave)) EntradaInvalida(QString::fromUtf8("Falta \"%1\" em %2.").arg(chave, onde));
+    if (!objeto.contains(chave)) EntradaInvalida(QString::fromUtf8("Falta \"%1\" %2.").arg(chave, Em(onde)));
     return objeto.value(chave);
 }
 
 void Corpo::TipoErrado(const char *chave, const char *esperado) const {
     EntradaInvalida(
-        QString::fromUtf8("\"%1\" em %2 deve ser %3.").arg(chave, onde, QString::fromUtf8(esperado)));
+        QString::fromUtf8("\"%1\" %2 deve ser %3.").arg(chave, Em(onde), QString::fromUtf8(esperado)));
 }
 
 QString Corpo::Texto(const char *chave) const {

@@ -3,6 +3,7 @@
 #include "Corpo.h"
 #include "Respostas.h"
 #include "Servidor.h"
+#include "nucleo/Guarda.h"
 
 namespace servidor {
 
@@ -33,9 +34,15 @@ std::shared_ptr<SessaoWeb> Abre(Servidor &s, const httplib::Request &req,
     const nucleo::Resultado r = s.conexoes.Abre(credenciais ? &*credenciais : nullptr, ligacao);
     if (r.falha == nucleo::Falha::LoginRecusado) s.tentativas.Falhou(req.remote_addr);
     Exige(r);
+    // A login on a database without logins would let anyone in by any name.
+    if (credenciais && nucleo::Sqlite(ligacao->Sessao()))
+        Recusar(400, "entrada", QString::fromUtf8("O banco embutido não tem logins: entre pelo token impresso."));
     s.tentativas.Acertou(req.remote_addr);
     auto sessao = std::make_shared<SessaoWeb>(s.conexoes, std::move(credenciais), std::move(ligacao));
-    s.sessoes.Guarda(sessao);
+    if (!s.sessoes.Guarda(sessao))
+        Recusar(429, "sessoes",
+                QString::fromUtf8("Sessões demais abertas (no máximo %1 por login): saia de uma ou espere que expire.")
+                    .arg(SessoesPorLogin));
     return sessao;
 }
 
@@ -52,6 +59,10 @@ void UsaEntrada(Servidor &s, const httplib::Request &req, const std::string &tok
 
 void Entra(Servidor &s, const httplib::Request &req, httplib::Response &res) {
     RecusaSeEspera(s, req, res);
+    // A form of another site can post text, not JSON: it cannot log this
+    // browser in under a login of its choosing.
+    if (req.get_header_value("Content-Type").rfind("application/json", 0) != 0)
+        Recusar(415, "entrada", QString::fromUtf8("O corpo deve ser JSON (Content-Type: application/json)."));
     std::optional<::Credenciais> credenciais;
     if (s.conexoes.ComLogins()) {
         const Corpo corpo(req, {"login", "senha"});

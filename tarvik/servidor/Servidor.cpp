@@ -126,6 +126,30 @@ void Servidor::Livre(const std::string &metodo, const std::string &padrao, Abert
     });
 }
 
+namespace {
+
+// A request counted in its session's queue while it lives; refused when the
+// queue is full.
+class NaFila {
+  public:
+    explicit NaFila(SessaoWeb &sessao) : pedidos(sessao.pedidos) {
+        if (++pedidos > PedidosPorSessao) {
+            --pedidos;
+            Recusar(429, "sessao-ocupada",
+                    QString::fromUtf8("Esta sessão já tem %1 pedidos em andamento: espere que terminem.")
+                        .arg(PedidosPorSessao));
+        }
+    }
+    ~NaFila() { --pedidos; }
+    NaFila(const NaFila &) = delete;
+    NaFila &operator=(const NaFila &) = delete;
+
+  private:
+    std::atomic<int> &pedidos;
+};
+
+} // namespace
+
 void Servidor::Atende(const httplib::Request &req, httplib::Response &res, bool muda, const Acao &acao) {
     try {
         const std::shared_ptr<SessaoWeb> sessao = sessoes.Acha(TokenDoCookie(req));
@@ -133,6 +157,7 @@ void Servidor::Atende(const httplib::Request &req, httplib::Response &res, bool 
             Recusar(401, "sem-sessao", QString::fromUtf8("Sessão inexistente ou expirada: entre de novo."));
         if (muda && !IguaisEmTempoConstante(req.get_header_value("X-CSRF-Token"), sessao->csrf))
             Recusar(403, "csrf", QString::fromUtf8("Falta o token CSRF da sessão (cabeçalho X-CSRF-Token)."));
+        const NaFila fila(*sessao);
         std::lock_guard<std::mutex> vez(sessao->vez);
         Exige(sessao->Pronta());
         sessao->Autoria().estacao = QString::fromStdString(req.remote_addr);

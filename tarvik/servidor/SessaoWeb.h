@@ -10,6 +10,8 @@
 
 namespace servidor {
 
+constexpr int PedidosPorSessao = 4;
+
 class SessaoWeb {
   public:
     using Relogio = std::chrono::steady_clock;
@@ -21,6 +23,9 @@ class SessaoWeb {
 
     // Held by the request that uses the connection.
     std::mutex vez;
+    // Requests of this session running or waiting for vez: bounded, so one
+    // session's queue cannot hold every worker of the server.
+    std::atomic<int> pedidos{0};
     // Under vez: the connection, reopened first when it dropped; the core's
     // failure when it cannot be.
     nucleo::Resultado Pronta();

@@ -4,9 +4,15 @@
 
 namespace servidor {
 
-void Sessoes::Guarda(const std::shared_ptr<SessaoWeb> &sessao) {
+bool Sessoes::Guarda(const std::shared_ptr<SessaoWeb> &sessao) {
     std::lock_guard<std::mutex> l(trava);
+    if (abertas.size() >= SessoesAbertas) return false;
+    int doLogin = 0;
+    for (const auto &[token, aberta] : abertas)
+        doLogin += aberta->login == sessao->login && !aberta->Expirou(ociosa);
+    if (doLogin >= SessoesPorLogin) return false;
     abertas[sessao->token] = sessao;
+    return true;
 }
 
 std::shared_ptr<SessaoWeb> Sessoes::Acha(const std::string &token) {

@@ -9,11 +9,18 @@
 
 namespace servidor {
 
+// Each session holds a database connection: one login, or all of them
+// together, must not take every connection the server allows.
+constexpr int SessoesPorLogin = 16;
+constexpr int SessoesAbertas = 256;
+
 class Sessoes {
   public:
     explicit Sessoes(std::chrono::seconds segundos) : ociosa(segundos) {}
 
-    void Guarda(const std::shared_ptr<SessaoWeb> &sessao);
+    // False, and nothing kept, when its login or the server has as many
+    // sessions as allowed.
+    bool Guarda(const std::shared_ptr<SessaoWeb> &sessao);
     // The session of the token, marked used; none when there is none or it
     // was idle too long (then it is closed).
     std::shared_ptr<SessaoWeb> Acha(const std::string &token);

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -31,13 +33,18 @@ int Falha(const QString &mensagem) {
 int main(int argc, char **argv) {
     const sigset_t sinais = SinaisDeParada();
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr); // before any thread, so every thread inherits it
+    // Passwords live in this process's memory: no core file may carry them.
+    prctl(PR_SET_DUMPABLE, 0);
+    const rlimit semNucleo{0, 0};
+    setrlimit(RLIMIT_CORE, &semNucleo);
     QCoreApplication app(argc, argv);
     QString erro;
     const AjustesServidor ajustes = LeAjustesServidor(erro);
     if (!erro.isEmpty()) return Falha(erro);
     servidor::Conexoes conexoes(erro);
     if (!erro.isEmpty()) return Falha(erro);
-    conexoes.Sonda();
+    if (const nucleo::Resultado r = conexoes.Sonda(); !r.Ok())
+        return Falha(QString::fromUtf8("o banco configurado não respondeu: %1").arg(r.mensagem));
     // Without logins, anyone who reaches the port would be the operator: this machine only.
     if (!conexoes.ComLogins() && ajustes.endereco != "127.0.0.1" && ajustes.endereco != "localhost")
         return Falha(QString::fromUtf8("O banco embutido não tem logins: o servidor só escuta em 127.0.0.1 "

@@ -229,6 +229,21 @@ TEST_F(Direitos, PermissoesSqlDuasVezes) {
 }
 
 // Where nothing is installed, everything stays allowed, as before.
+// What the program reads at connect cannot be bent by the login's own
+// session: a temporary table named like the rights table stands first in
+// its search path.
+TEST_F(Direitos, TabelaTemporariaNaoEnganaOsDireitos) {
+    TConexaoSql c{};
+    ASSERT_EQ(ConectarSql(&c, op14.textoConexao.c_str()), 0);
+    ASSERT_GE(ExecSQL(&c, "create temp table tPermissaoSecao (Papel varchar(100), Secao int)"), 0);
+    ASSERT_GT(ExecSQL(&c, "select count(*) from vDireitos where Direito = 'admin'"), 0);
+    ASSERT_GT(Fetch(&c), 0);
+    char admin[16] = {0};
+    GetColumn(&c, 1, DBVIA_C_CHAR, admin, sizeof admin - 1);
+    DesConectar(&c);
+    EXPECT_STREQ(admin, "0");
+}
+
 TEST(DireitosSemLogins, TudoPermitido) {
     const Banco b = NovoBanco(Conteudo::Demo);
     const Execucao r = RodaCli(b, {"permissoes"});

@@ -4,6 +4,7 @@
 #include "Processo.h"
 
 #include <QJsonArray>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ TEST(Servidor, CorposRecusados) {
         {"JSON quebrado", "{\"alvo\": ", 400, "não é JSON válido"},
         {"não é objeto", "[1, 2]", 400, "deve ser um objeto JSON"},
         {"chave desconhecida", "{" + alvo + R"(, "campos": [], "sobrescreva": true})", 400,
-         "Chave desconhecida em o corpo: \"sobrescreva\""},
+         "Chave desconhecida no corpo: \"sobrescreva\""},
         {"chave desconhecida no campo",
          "{" + alvo + R"(, "campos": [{"secao": 14, "token": 1, "valor": "44", "carregado": "30", "x": 1}]})",
          400, "Chave desconhecida em campos[0]: \"x\""},
@@ -156,7 +157,13 @@ TEST(Servidor, CorposRecusados) {
         {"valor não texto",
          "{" + alvo + R"(, "campos": [{"secao": 14, "token": 1, "valor": 44, "carregado": "30"}]})", 400,
          "\"valor\" em campos[0] deve ser um texto"},
-        {"falta chave", "{" + alvo + "}", 400, "Falta \"campos\""},
+        {"falta chave", "{" + alvo + "}", 400, "Falta \"campos\" no corpo"},
+        // A parser keeps the last of two equal keys; a proxy may read the first.
+        {"número repetido no alvo",
+         R"({"alvo": {"tipo": "veiculo", "numero": 100000, "numero": 100012}, "campos": [)" + campo + "]}", 400,
+         "\"numero\" aparece duas vezes"},
+        {"campos repetido", "{" + alvo + ", \"campos\": [" + campo + "], \"campos\": []}", 400,
+         "\"campos\" aparece duas vezes"},
         {"campo desconhecido",
          "{" + alvo + R"(, "campos": [{"secao": 14, "token": 99, "valor": "1", "carregado": ""}]})", 400,
          "seção 14, token 99 não existe"},
@@ -384,4 +391,55 @@ TEST(Servidor, PerfisCriaEApaga) {
                   .at(0)
                   .at(0),
               "0");
+}
+
+// A database that does not answer at start cannot tell whether it has
+// logins: the server must not open a port where anyone would get in.
+TEST(Servidor, BancoQueNaoRespondeNaoAbreAPorta) {
+    QProcess processo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString dir = QString::fromStdString(DiretorioTemporario());
+    env.insert("XDG_CONFIG_HOME", dir);
+    env.insert("TARVIK_CONEXAO", "Driver=SQLite3;Database=" + dir + "/ainda/nao/existe.db");
+    env.insert("TARVIK_SERVIDOR_ENDERECO", "0.0.0.0");
+    env.insert("TARVIK_SERVIDOR_PORTA", "0");
+    processo.setProcessEnvironment(env);
+    processo.setWorkingDirectory(dir);
+    processo.start(TARVIK_SERVIDOR, {});
+    ASSERT_TRUE(processo.waitForFinished(60000)) << "o servidor abriu a porta";
+    EXPECT_EQ(processo.exitCode(), 3);
+    EXPECT_TRUE(QString::fromUtf8(processo.readAllStandardError()).contains(U("não respondeu")));
+    EXPECT_TRUE(processo.readAllStandardOutput().isEmpty());
+}
+
+// Each session holds a database connection: one login may not take them all.
+TEST(Servidor, SessoesDeUmLoginTemLimite) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    std::vector<std::unique_ptr<Cliente>> clientes;
+    for (int i = 0; i < 16; ++i) {
+        clientes.push_back(std::make_unique<Cliente>(servidor));
+        ASSERT_EQ(clientes.back()->Entra().status, 201) << i;
+    }
+    Cliente demais(servidor);
+    const Resposta r = demais.Entra();
+    EXPECT_EQ(r.status, 429) << r.Texto();
+    EXPECT_EQ(r.Tipo(), "sessoes");
+    // Leaving one makes room for the next.
+    ASSERT_EQ(clientes.front()->Delete("/api/v1/sessao").status, 200);
+    EXPECT_EQ(demais.Entra().status, 201);
+}
+
+// Logging in takes JSON only: a form of another site cannot log this browser in.
+TEST(Servidor, EntradaSoComJson) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    httplib::Client http("127.0.0.1", servidor.Porta());
+    const std::string corpo = servidor.ComLogins()
+                                  ? "{\"login\": \"" + LoginDoTeste().toStdString() + "\", \"senha\": \"x\"}"
+                                  : "{\"token\": \"" + servidor.Entrada() + "\"}";
+    const httplib::Result r = http.Post("/api/v1/sessao", corpo, "text/plain");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 415) << r->body;
+    EXPECT_EQ(r->get_header_value("Set-Cookie"), "");
 }
