@@ -54,6 +54,7 @@ Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
     RotasDeConsulta(*this);
     RotasDeGravacao(*this);
     RotasDePerfis(*this);
+    RotasDoHistorico(*this);
 }
 
 int Servidor::Liga() {

@@ -4,6 +4,7 @@
 #include "Processo.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -384,4 +385,132 @@ TEST(Servidor, PerfisCriaEApaga) {
                   .at(0)
                   .at(0),
               "0");
+}
+
+namespace {
+
+QString IdDaGravacao(Cliente &c, int veiculo, const char *campo) {
+    const Resposta r = c.Get("/api/v1/veiculos/" + std::to_string(veiculo) + "/historico?campo=" + campo);
+    const QJsonArray linhas = r.corpo["linhas"].toArray();
+    return linhas.isEmpty() ? QString() : linhas[0]["gravacao"].toString();
+}
+
+QJsonObject Restauracao(int veiculo, const QString &gravacao, bool simular = false) {
+    return {{"alvo", Alvo(veiculo)}, {"gravacao", gravacao}, {"simular", simular}};
+}
+
+} // namespace
+
+// An owner's history, one row per changed field, filtered and paged; what is
+// not there is 404, what is not a field or a date is 400.
+TEST(Servidor, Historico) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    EXPECT_EQ(c.Get("/api/v1/veiculos/100000/historico").status, 401);
+    ASSERT_EQ(c.Entra().status, 201);
+    ASSERT_EQ(
+        c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "200", "30"), Campo(14, 2, "0", "1")}))
+            .status,
+        200);
+    const Resposta todas = c.Get("/api/v1/veiculos/100000/historico");
+    ASSERT_EQ(todas.status, 200) << todas.Texto();
+    ASSERT_EQ(todas.corpo["total"].toInt(), 2) << todas.Texto();
+    const QJsonObject linha = todas.corpo["linhas"].toArray()[0].toObject();
+    EXPECT_EQ(linha["origem"].toString(), "servidor");
+    EXPECT_FALSE(linha["gravacao"].toString().isEmpty());
+    const Resposta campo = c.Get("/api/v1/veiculos/100000/historico?campo=14.1");
+    ASSERT_EQ(campo.corpo["total"].toInt(), 1) << campo.Texto();
+    const QJsonObject c14_1 = campo.corpo["linhas"].toArray()[0].toObject();
+    EXPECT_EQ(c14_1["antes"].toString(), "30");
+    EXPECT_EQ(c14_1["depois"].toString(), "200");
+    EXPECT_EQ(c14_1["legenda"].toString(), U("Tempo de Ignição Ligada"));
+    const Resposta pagina = c.Get("/api/v1/veiculos/100000/historico?tamanho=1&pagina=2");
+    EXPECT_EQ(pagina.corpo["linhas"].toArray().size(), 1) << pagina.Texto();
+    EXPECT_EQ(pagina.corpo["total"].toInt(), 2);
+    EXPECT_EQ(c.Get("/api/v1/veiculos/100000/historico?desde=2999-01-01").corpo["total"].toInt(), 0);
+    EXPECT_EQ(c.Get("/api/v1/perfis/-1/historico").status, 200);
+
+    struct Caso {
+        std::string caminho;
+        int status;
+        const char *tipo;
+    };
+    for (const Caso &caso : {Caso{"/api/v1/veiculos/999999/historico", 404, "nao-encontrado"},
+                             Caso{"/api/v1/perfis/-999/historico", 404, "nao-encontrado"},
+                             Caso{"/api/v1/veiculos/100000/historico?campo=14", 400, "entrada"},
+                             Caso{"/api/v1/veiculos/100000/historico?campo=14.777", 400, "entrada"},
+                             Caso{"/api/v1/veiculos/100000/historico?desde=ontem", 400, "entrada"},
+                             Caso{"/api/v1/veiculos/100000/historico?tamanho=0", 400, "entrada"}}) {
+        SCOPED_TRACE(caso.caminho);
+        const Resposta r = c.Get(caso.caminho);
+        EXPECT_EQ(r.status, caso.status) << r.Texto();
+        EXPECT_EQ(r.Tipo(), caso.tipo);
+    }
+}
+
+// A restore writes the values from before the save, as a save of its own; a
+// dry run, a refusal or a missing CSRF token writes nothing; a field gone
+// from the catalogue is named in the answer and keeps its value.
+TEST(Servidor, Restauracao) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    QString gravacao;
+    const std::string antes14_9 = Valor(b, 100000, 14, 9);
+    {
+        ServidorEmTeste servidor(b);
+        Cliente c(servidor);
+        EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, "x")).status, 401);
+        ASSERT_EQ(c.Entra().status, 201);
+        const Resposta gravada = c.Post(
+            "/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "200", "30"),
+                                                   Campo(14, 9, "110", QString::fromStdString(antes14_9))}));
+        ASSERT_EQ(gravada.status, 200) << gravada.Texto();
+        gravacao = IdDaGravacao(c, 100000, "14.1");
+        ASSERT_FALSE(gravacao.isEmpty());
+
+        const Resposta simulada = c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao, true));
+        ASSERT_EQ(simulada.status, 200) << simulada.Texto();
+        EXPECT_EQ(simulada.corpo["alteracoes"].toInt(), 2);
+        EXPECT_TRUE(simulada.corpo["mensagem"].toString().startsWith(U("Simulação"))) << simulada.Texto();
+
+        struct Caso {
+            QJsonObject corpo;
+            int status;
+            const char *tipo;
+        };
+        for (const Caso &caso : {Caso{Restauracao(100000, "nada"), 404, "nao-encontrado"},
+                                 Caso{Restauracao(999999, gravacao), 404, "nao-encontrado"},
+                                 Caso{{{"alvo", Alvo(100000)}}, 400, "entrada"},
+                                 Caso{{{"alvo", Alvo(100000)}, {"gravacao", 7}}, 400, "entrada"}}) {
+            SCOPED_TRACE(QJsonDocument(caso.corpo).toJson().toStdString());
+            const Resposta r = c.Post("/api/v1/restauracoes", caso.corpo);
+            EXPECT_EQ(r.status, caso.status) << r.Texto();
+            EXPECT_EQ(r.Tipo(), caso.tipo);
+        }
+        c.mandaCsrf = false;
+        EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao)).status, 403);
+        EXPECT_EQ(Valor(b, 100000, 14, 1), "200");
+        EXPECT_EQ(Valor(b, 100000, 14, 9), "110");
+    }
+    // The catalogue is read when a session opens: a new server sees 14.9 gone.
+    ExecutaCli(b, "delete from tVeiculoConfig where Secao = 14 and Token = 9");
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    const Resposta restaurada = c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao));
+    ASSERT_EQ(restaurada.status, 200) << restaurada.Texto();
+    EXPECT_EQ(restaurada.corpo["alteracoes"].toInt(), 1);
+    const QJsonArray fora = restaurada.corpo["fora_do_catalogo"].toArray();
+    ASSERT_EQ(fora.size(), 1) << restaurada.Texto();
+    EXPECT_EQ(fora[0]["secao"].toInt(), 14);
+    EXPECT_EQ(fora[0]["token"].toInt(), 9);
+    EXPECT_TRUE(restaurada.corpo["aviso"].toString().contains(U("não restaurados: 14.9")))
+        << restaurada.Texto();
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    EXPECT_EQ(Valor(b, 100000, 14, 9), "110");
+    const Resposta historico = c.Get("/api/v1/veiculos/100000/historico?campo=14.1");
+    EXPECT_EQ(historico.corpo["linhas"].toArray().at(0)["origem"].toString(), "restauracao")
+        << historico.Texto();
+    // Restored again: nothing left to change.
+    EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao)).corpo["alteracoes"].toInt(), 0);
 }
