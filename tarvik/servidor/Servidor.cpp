@@ -55,6 +55,7 @@ Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
     RotasDeGravacao(*this);
     RotasDePerfis(*this);
     RotasDoHistorico(*this);
+    RotasDeArquivos(*this);
 }
 
 int Servidor::Liga() {

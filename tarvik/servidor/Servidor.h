@@ -73,5 +73,6 @@ void RotasDeConsulta(Servidor &s);
 void RotasDeGravacao(Servidor &s);
 void RotasDePerfis(Servidor &s);
 void RotasDoHistorico(Servidor &s);
+void RotasDeArquivos(Servidor &s);
 
 } // namespace servidor

@@ -1,10 +1,12 @@
 // tarvik-servidor over HTTP: the real process on a fresh database per test
 // (SQLite or PostgreSQL, by TARVIK_BANCO), a real HTTP client, the rows
 // read back over a connection of the test's own.
+#include "Execucao.h"
 #include "Processo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -513,4 +515,93 @@ TEST(Servidor, Restauracao) {
         << historico.Texto();
     // Restored again: nothing left to change.
     EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao)).corpo["alteracoes"].toInt(), 0);
+}
+
+namespace {
+
+// The file as the server sends it, byte for byte.
+std::string Baixa(ServidorEmTeste &servidor, const Cliente &c, const std::string &caminho, int &status) {
+    httplib::Client http("127.0.0.1", servidor.Porta());
+    const httplib::Result r = http.Get(caminho, {{"Cookie", c.cookie}});
+    status = r ? r->status : 0;
+    return r ? r->body : std::string();
+}
+
+// The moment of the export is the one line that may differ between two.
+std::string SemMomento(std::string texto) {
+    return QString::fromStdString(texto)
+        .replace(QRegularExpression(R"("exportado_em": "[^"]*")"), R"("exportado_em": "")")
+        .toStdString();
+}
+
+QJsonObject Diferenca(int numero, const QString &arquivo) {
+    return {{"alvo", Alvo(numero)}, {"arquivo", arquivo}};
+}
+
+} // namespace
+
+// A vehicle's file is the one tarvik-cli exportar writes; a file compared
+// with a vehicle gives its differences and its validation, and writes nothing.
+TEST(Servidor, ArquivoEDiferencas) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    int status = 0;
+    Baixa(servidor, c, "/api/v1/veiculos/100000/arquivo", status);
+    EXPECT_EQ(status, 401);
+    EXPECT_EQ(c.Post("/api/v1/diferencas", Diferenca(100000, "{}")).status, 401);
+    ASSERT_EQ(c.Entra().status, 201);
+
+    const std::string arquivo = Baixa(servidor, c, "/api/v1/veiculos/100000/arquivo", status);
+    ASSERT_EQ(status, 200) << arquivo;
+    const Execucao cli = RodaCli(b, {"exportar", "100000"});
+    ASSERT_EQ(cli.status, 0) << cli.erro.toStdString();
+    EXPECT_EQ(SemMomento(arquivo), SemMomento(cli.saida.toStdString()));
+    Baixa(servidor, c, "/api/v1/veiculos/999999/arquivo", status);
+    EXPECT_EQ(status, 404);
+    Baixa(servidor, c, "/api/v1/perfis/-1/arquivo", status);
+    EXPECT_EQ(status, 200);
+
+    const QString original = QString::fromStdString(arquivo);
+    const Resposta iguais = c.Post("/api/v1/diferencas", Diferenca(100000, original));
+    ASSERT_EQ(iguais.status, 200) << iguais.Texto();
+    EXPECT_TRUE(iguais.corpo["diferencas"].toArray().isEmpty()) << iguais.Texto();
+    EXPECT_TRUE(iguais.corpo["falhas"].toArray().isEmpty()) << iguais.Texto();
+
+    // 14.1 out of its range in the file: one difference, one failure.
+    QString mudado = original;
+    mudado.replace(QRegularExpression(R"x(("secao": 14, "token": 1, "legenda": "[^"]*", "valor": )"30")x"),
+                   R"x(\1"300")x");
+    ASSERT_NE(mudado, original);
+    const Resposta diferente = c.Post("/api/v1/diferencas", Diferenca(100000, mudado));
+    ASSERT_EQ(diferente.status, 200) << diferente.Texto();
+    const QJsonArray diferencas = diferente.corpo["diferencas"].toArray();
+    ASSERT_EQ(diferencas.size(), 1) << diferente.Texto();
+    EXPECT_EQ(diferencas[0]["arquivo"].toString(), "300");
+    EXPECT_EQ(diferencas[0]["atual"].toString(), "30");
+    ASSERT_EQ(diferente.corpo["falhas"].toArray().size(), 1) << diferente.Texto();
+    EXPECT_EQ(diferente.corpo["falhas"].toArray().at(0)["mensagem"].toString(),
+              U("Tempo de ignição: use de 0 a 255 s"));
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+
+    struct Caso {
+        QJsonObject corpo;
+        int status;
+        const char *tipo;
+    };
+    QString desconhecido = original;
+    desconhecido.replace(QRegularExpression(R"("secao": 14, "token": 1,)"), R"("secao": 14, "token": 777,)");
+    for (const Caso &caso :
+         {Caso{Diferenca(999999, original), 404, "nao-encontrado"},
+          Caso{Diferenca(100000, "{"), 400, "entrada"},
+          Caso{Diferenca(100000, R"({"formato": "outro", "versao": 1, "campos": []})"), 400, "entrada"},
+          Caso{Diferenca(100000, desconhecido), 400, "entrada"},
+          Caso{{{"alvo", Alvo(100000)}}, 400, "entrada"}}) {
+        SCOPED_TRACE(caso.corpo["arquivo"].toString().left(40).toStdString());
+        const Resposta r = c.Post("/api/v1/diferencas", caso.corpo);
+        EXPECT_EQ(r.status, caso.status) << r.Texto();
+        EXPECT_EQ(r.Tipo(), caso.tipo);
+    }
+    c.mandaCsrf = false;
+    EXPECT_EQ(c.Post("/api/v1/diferencas", Diferenca(100000, original)).status, 403);
 }
