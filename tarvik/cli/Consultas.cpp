@@ -133,15 +133,8 @@ int Exportar(const QCommandLineParser &p, Terminal &t) {
     if (paraArquivo) AbreDestino(arquivo, p.value("saida"));
     Conexao conexao;
     const Dono dono = CarregaDono(conexao, alvo);
-    Origem origem;
-    origem.tipo = dono.perfil ? "perfil" : "veiculo";
-    origem.numero = alvo.numero;
-    origem.nome = dono.perfil ? dono.perfil->nome : dono.veiculo->nome;
-    if (dono.veiculo) {
-        origem.rastreador = dono.veiculo->modelo;
-        origem.firmware = dono.veiculo->versao;
-    }
-    origem.exportadoEm = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const Origem origem = nucleo::OrigemDe(dono.veiculo, dono.perfil, alvo.numero,
+                                           QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     const QByteArray texto = TextoDoArquivo(origem, conexao.Catalogo(), dono.valores).toUtf8();
     if (!paraArquivo) {
         t.saida << QString::fromUtf8(texto);

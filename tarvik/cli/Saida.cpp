@@ -2,11 +2,14 @@
 
 #include "Status.h"
 #include "nucleo/Csv.h"
+#include "nucleo/TextoJson.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace cli {
+
+using nucleo::AcrescentaJson;
 
 namespace {
 
@@ -40,33 +43,6 @@ qsizetype LarguraVisivel(QStringView v) {
     for (QChar c : v)
         largura += c == '\n' || c == '\t' || c == '\r' ? 2 : Controle(c) ? 6 : 1;
     return largura;
-}
-
-bool EscapadoEmJson(QChar c) { return c == '"' || c == '\\' || c.unicode() < 0x20; }
-
-// Json's literal, appended to s.
-void AcrescentaJson(QString &s, QStringView texto) {
-    s += '"';
-    if (std::none_of(texto.begin(), texto.end(), EscapadoEmJson)) {
-        s += texto;
-        s += '"';
-        return;
-    }
-    for (QChar c : texto) {
-        switch (c.unicode()) {
-        case '"': s += QLatin1StringView("\\\""); break;
-        case '\\': s += QLatin1StringView("\\\\"); break;
-        case '\n': s += QLatin1StringView("\\n"); break;
-        case '\r': s += QLatin1StringView("\\r"); break;
-        case '\t': s += QLatin1StringView("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                s += EscapeU(c);
-            else
-                s += c;
-        }
-    }
-    s += '"';
 }
 
 const QString &Sim() {
@@ -202,11 +178,7 @@ Formato LeFormato(const QString &texto) {
     Recusa(Invalido, QString::fromUtf8("formato desconhecido: \"%1\" (use texto, csv ou json)").arg(texto));
 }
 
-QString Json(const QString &texto) {
-    QString s;
-    AcrescentaJson(s, texto);
-    return s;
-}
+QString Json(const QString &texto) { return nucleo::Json(texto); }
 
 QString Quantos(qsizetype n, const char *umUtf8, const char *variosUtf8) {
     return QString::number(n) + " " + QString::fromUtf8(n == 1 ? umUtf8 : variosUtf8);

@@ -62,12 +62,27 @@ void Exige(const nucleo::Resultado &r) {
     Recusar(StatusDe(r.falha), TipoDe(r.falha), r.mensagem);
 }
 
-void Responde(httplib::Response &res, int status, const QJsonObject &corpo) {
-    res.status = status;
-    // Data, never a page: a browser that opens it must not run what a stored name holds.
+namespace {
+
+// Data, never a page: a browser that opens it must not run what a stored name holds.
+void CabecalhosDeDados(httplib::Response &res) {
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Content-Security-Policy", "default-src 'none'; frame-ancestors 'none'");
     res.set_header("Cache-Control", "no-store");
+}
+
+} // namespace
+
+void RespondeArquivo(httplib::Response &res, const std::string &conteudo, const std::string &nome) {
+    res.status = 200;
+    CabecalhosDeDados(res);
+    res.set_header("Content-Disposition", "attachment; filename=\"" + nome + "\"");
+    res.set_content(conteudo, "application/json; charset=utf-8");
+}
+
+void Responde(httplib::Response &res, int status, const QJsonObject &corpo) {
+    res.status = status;
+    CabecalhosDeDados(res);
     res.set_content(QJsonDocument(corpo).toJson(QJsonDocument::Compact).toStdString(),
                     "application/json; charset=utf-8");
 }

@@ -54,6 +54,8 @@ Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
     RotasDeConsulta(*this);
     RotasDeGravacao(*this);
     RotasDePerfis(*this);
+    RotasDoHistorico(*this);
+    RotasDeArquivos(*this);
 }
 
 int Servidor::Liga() {

@@ -72,5 +72,7 @@ void RotasDaSessao(Servidor &s);
 void RotasDeConsulta(Servidor &s);
 void RotasDeGravacao(Servidor &s);
 void RotasDePerfis(Servidor &s);
+void RotasDoHistorico(Servidor &s);
+void RotasDeArquivos(Servidor &s);
 
 } // namespace servidor

@@ -1,10 +1,13 @@
 // tarvik-servidor over HTTP: the real process on a fresh database per test
 // (SQLite or PostgreSQL, by TARVIK_BANCO), a real HTTP client, the rows
 // read back over a connection of the test's own.
+#include "Execucao.h"
 #include "Processo.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -442,4 +445,221 @@ TEST(Servidor, EntradaSoComJson) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 415) << r->body;
     EXPECT_EQ(r->get_header_value("Set-Cookie"), "");
+}
+
+namespace {
+
+QString IdDaGravacao(Cliente &c, int veiculo, const char *campo) {
+    const Resposta r = c.Get("/api/v1/veiculos/" + std::to_string(veiculo) + "/historico?campo=" + campo);
+    const QJsonArray linhas = r.corpo["linhas"].toArray();
+    return linhas.isEmpty() ? QString() : linhas[0]["gravacao"].toString();
+}
+
+QJsonObject Restauracao(int veiculo, const QString &gravacao, bool simular = false) {
+    return {{"alvo", Alvo(veiculo)}, {"gravacao", gravacao}, {"simular", simular}};
+}
+
+} // namespace
+
+// An owner's history, one row per changed field, filtered and paged; what is
+// not there is 404, what is not a field or a date is 400.
+TEST(Servidor, Historico) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    EXPECT_EQ(c.Get("/api/v1/veiculos/100000/historico").status, 401);
+    ASSERT_EQ(c.Entra().status, 201);
+    ASSERT_EQ(
+        c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "200", "30"), Campo(14, 2, "0", "1")}))
+            .status,
+        200);
+    const Resposta todas = c.Get("/api/v1/veiculos/100000/historico");
+    ASSERT_EQ(todas.status, 200) << todas.Texto();
+    ASSERT_EQ(todas.corpo["total"].toInt(), 2) << todas.Texto();
+    const QJsonObject linha = todas.corpo["linhas"].toArray()[0].toObject();
+    EXPECT_EQ(linha["origem"].toString(), "servidor");
+    EXPECT_FALSE(linha["gravacao"].toString().isEmpty());
+    const Resposta campo = c.Get("/api/v1/veiculos/100000/historico?campo=14.1");
+    ASSERT_EQ(campo.corpo["total"].toInt(), 1) << campo.Texto();
+    const QJsonObject c14_1 = campo.corpo["linhas"].toArray()[0].toObject();
+    EXPECT_EQ(c14_1["antes"].toString(), "30");
+    EXPECT_EQ(c14_1["depois"].toString(), "200");
+    EXPECT_EQ(c14_1["legenda"].toString(), U("Tempo de Ignição Ligada"));
+    const Resposta pagina = c.Get("/api/v1/veiculos/100000/historico?tamanho=1&pagina=2");
+    EXPECT_EQ(pagina.corpo["linhas"].toArray().size(), 1) << pagina.Texto();
+    EXPECT_EQ(pagina.corpo["total"].toInt(), 2);
+    EXPECT_EQ(c.Get("/api/v1/veiculos/100000/historico?desde=2999-01-01").corpo["total"].toInt(), 0);
+    EXPECT_EQ(c.Get("/api/v1/perfis/-1/historico").status, 200);
+
+    struct Caso {
+        std::string caminho;
+        int status;
+        const char *tipo;
+    };
+    for (const Caso &caso : {Caso{"/api/v1/veiculos/999999/historico", 404, "nao-encontrado"},
+                             Caso{"/api/v1/perfis/-999/historico", 404, "nao-encontrado"},
+                             Caso{"/api/v1/veiculos/100000/historico?campo=14", 400, "entrada"},
+                             Caso{"/api/v1/veiculos/100000/historico?campo=14.777", 400, "entrada"},
+                             Caso{"/api/v1/veiculos/100000/historico?desde=ontem", 400, "entrada"},
+                             Caso{"/api/v1/veiculos/100000/historico?tamanho=0", 400, "entrada"}}) {
+        SCOPED_TRACE(caso.caminho);
+        const Resposta r = c.Get(caso.caminho);
+        EXPECT_EQ(r.status, caso.status) << r.Texto();
+        EXPECT_EQ(r.Tipo(), caso.tipo);
+    }
+}
+
+// A restore writes the values from before the save, as a save of its own; a
+// dry run, a refusal or a missing CSRF token writes nothing; a field gone
+// from the catalogue is named in the answer and keeps its value.
+TEST(Servidor, Restauracao) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    QString gravacao;
+    const std::string antes14_9 = Valor(b, 100000, 14, 9);
+    {
+        ServidorEmTeste servidor(b);
+        Cliente c(servidor);
+        EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, "x")).status, 401);
+        ASSERT_EQ(c.Entra().status, 201);
+        const Resposta gravada = c.Post(
+            "/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "200", "30"),
+                                                   Campo(14, 9, "110", QString::fromStdString(antes14_9))}));
+        ASSERT_EQ(gravada.status, 200) << gravada.Texto();
+        gravacao = IdDaGravacao(c, 100000, "14.1");
+        ASSERT_FALSE(gravacao.isEmpty());
+
+        const Resposta simulada = c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao, true));
+        ASSERT_EQ(simulada.status, 200) << simulada.Texto();
+        EXPECT_EQ(simulada.corpo["alteracoes"].toInt(), 2);
+        EXPECT_TRUE(simulada.corpo["mensagem"].toString().startsWith(U("Simulação"))) << simulada.Texto();
+
+        struct Caso {
+            QJsonObject corpo;
+            int status;
+            const char *tipo;
+        };
+        for (const Caso &caso : {Caso{Restauracao(100000, "nada"), 404, "nao-encontrado"},
+                                 Caso{Restauracao(999999, gravacao), 404, "nao-encontrado"},
+                                 Caso{{{"alvo", Alvo(100000)}}, 400, "entrada"},
+                                 Caso{{{"alvo", Alvo(100000)}, {"gravacao", 7}}, 400, "entrada"}}) {
+            SCOPED_TRACE(QJsonDocument(caso.corpo).toJson().toStdString());
+            const Resposta r = c.Post("/api/v1/restauracoes", caso.corpo);
+            EXPECT_EQ(r.status, caso.status) << r.Texto();
+            EXPECT_EQ(r.Tipo(), caso.tipo);
+        }
+        c.mandaCsrf = false;
+        EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao)).status, 403);
+        EXPECT_EQ(Valor(b, 100000, 14, 1), "200");
+        EXPECT_EQ(Valor(b, 100000, 14, 9), "110");
+    }
+    // The catalogue is read when a session opens: a new server sees 14.9 gone.
+    ExecutaCli(b, "delete from tVeiculoConfig where Secao = 14 and Token = 9");
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    const Resposta restaurada = c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao));
+    ASSERT_EQ(restaurada.status, 200) << restaurada.Texto();
+    EXPECT_EQ(restaurada.corpo["alteracoes"].toInt(), 1);
+    const QJsonArray fora = restaurada.corpo["fora_do_catalogo"].toArray();
+    ASSERT_EQ(fora.size(), 1) << restaurada.Texto();
+    EXPECT_EQ(fora[0]["secao"].toInt(), 14);
+    EXPECT_EQ(fora[0]["token"].toInt(), 9);
+    EXPECT_TRUE(restaurada.corpo["aviso"].toString().contains(U("não restaurados: 14.9")))
+        << restaurada.Texto();
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    EXPECT_EQ(Valor(b, 100000, 14, 9), "110");
+    const Resposta historico = c.Get("/api/v1/veiculos/100000/historico?campo=14.1");
+    EXPECT_EQ(historico.corpo["linhas"].toArray().at(0)["origem"].toString(), "restauracao")
+        << historico.Texto();
+    // Restored again: nothing left to change.
+    EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao)).corpo["alteracoes"].toInt(), 0);
+}
+
+namespace {
+
+// The file as the server sends it, byte for byte.
+std::string Baixa(ServidorEmTeste &servidor, const Cliente &c, const std::string &caminho, int &status) {
+    httplib::Client http("127.0.0.1", servidor.Porta());
+    const httplib::Result r = http.Get(caminho, {{"Cookie", c.cookie}});
+    status = r ? r->status : 0;
+    return r ? r->body : std::string();
+}
+
+// The moment of the export is the one line that may differ between two.
+std::string SemMomento(std::string texto) {
+    return QString::fromStdString(texto)
+        .replace(QRegularExpression(R"("exportado_em": "[^"]*")"), R"("exportado_em": "")")
+        .toStdString();
+}
+
+QJsonObject Diferenca(int numero, const QString &arquivo) {
+    return {{"alvo", Alvo(numero)}, {"arquivo", arquivo}};
+}
+
+} // namespace
+
+// A vehicle's file is the one tarvik-cli exportar writes; a file compared
+// with a vehicle gives its differences and its validation, and writes nothing.
+TEST(Servidor, ArquivoEDiferencas) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    int status = 0;
+    Baixa(servidor, c, "/api/v1/veiculos/100000/arquivo", status);
+    EXPECT_EQ(status, 401);
+    EXPECT_EQ(c.Post("/api/v1/diferencas", Diferenca(100000, "{}")).status, 401);
+    ASSERT_EQ(c.Entra().status, 201);
+
+    const std::string arquivo = Baixa(servidor, c, "/api/v1/veiculos/100000/arquivo", status);
+    ASSERT_EQ(status, 200) << arquivo;
+    const Execucao cli = RodaCli(b, {"exportar", "100000"});
+    ASSERT_EQ(cli.status, 0) << cli.erro.toStdString();
+    EXPECT_EQ(SemMomento(arquivo), SemMomento(cli.saida.toStdString()));
+    Baixa(servidor, c, "/api/v1/veiculos/999999/arquivo", status);
+    EXPECT_EQ(status, 404);
+    Baixa(servidor, c, "/api/v1/perfis/-1/arquivo", status);
+    EXPECT_EQ(status, 200);
+
+    const QString original = QString::fromStdString(arquivo);
+    const Resposta iguais = c.Post("/api/v1/diferencas", Diferenca(100000, original));
+    ASSERT_EQ(iguais.status, 200) << iguais.Texto();
+    EXPECT_TRUE(iguais.corpo["diferencas"].toArray().isEmpty()) << iguais.Texto();
+    EXPECT_TRUE(iguais.corpo["falhas"].toArray().isEmpty()) << iguais.Texto();
+
+    // 14.1 out of its range in the file: one difference, one failure.
+    QString mudado = original;
+    mudado.replace(QRegularExpression(R"x(("secao": 14, "token": 1, "legenda": "[^"]*", "valor": )"30")x"),
+                   R"x(\1"300")x");
+    ASSERT_NE(mudado, original);
+    const Resposta diferente = c.Post("/api/v1/diferencas", Diferenca(100000, mudado));
+    ASSERT_EQ(diferente.status, 200) << diferente.Texto();
+    const QJsonArray diferencas = diferente.corpo["diferencas"].toArray();
+    ASSERT_EQ(diferencas.size(), 1) << diferente.Texto();
+    EXPECT_EQ(diferencas[0]["arquivo"].toString(), "300");
+    EXPECT_EQ(diferencas[0]["atual"].toString(), "30");
+    ASSERT_EQ(diferente.corpo["falhas"].toArray().size(), 1) << diferente.Texto();
+    EXPECT_EQ(diferente.corpo["falhas"].toArray().at(0)["mensagem"].toString(),
+              U("Tempo de ignição: use de 0 a 255 s"));
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+
+    struct Caso {
+        QJsonObject corpo;
+        int status;
+        const char *tipo;
+    };
+    QString desconhecido = original;
+    desconhecido.replace(QRegularExpression(R"("secao": 14, "token": 1,)"), R"("secao": 14, "token": 777,)");
+    for (const Caso &caso :
+         {Caso{Diferenca(999999, original), 404, "nao-encontrado"},
+          Caso{Diferenca(100000, "{"), 400, "entrada"},
+          Caso{Diferenca(100000, R"({"formato": "outro", "versao": 1, "campos": []})"), 400, "entrada"},
+          Caso{Diferenca(100000, desconhecido), 400, "entrada"},
+          Caso{{{"alvo", Alvo(100000)}}, 400, "entrada"}}) {
+        SCOPED_TRACE(caso.corpo["arquivo"].toString().left(40).toStdString());
+        const Resposta r = c.Post("/api/v1/diferencas", caso.corpo);
+        EXPECT_EQ(r.status, caso.status) << r.Texto();
+        EXPECT_EQ(r.Tipo(), caso.tipo);
+    }
+    c.mandaCsrf = false;
+    EXPECT_EQ(c.Post("/api/v1/diferencas", Diferenca(100000, original)).status, 403);
 }

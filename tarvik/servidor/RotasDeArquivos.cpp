@@ -1,0 +1,110 @@
+// Configuration files, as tarvik-cli's exportar, diferencas and validar
+// --arquivo: an owner's file (the same text as the command line writes), and
+// a file's differences from an owner with its validation.
+#include "Alvos.h"
+#include "Checagem.h"
+#include "Respostas.h"
+#include "Servidor.h"
+#include "nucleo/ArquivoDeConfiguracao.h"
+#include "nucleo/valores/ClasseValor.h"
+#include "texto/Cp1252.h"
+
+#include <QDateTime>
+
+namespace servidor {
+
+namespace {
+
+void Exporta(Pedido &p, char status) {
+    const Dono dono = CarregaDono(p.nucleo, {status, std::stoi(p.req.matches[1])});
+    const nucleo::Origem origem = nucleo::OrigemDe(dono.veiculo, dono.perfil, dono.chave.id,
+                                                   QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    const QByteArray texto = nucleo::TextoDoArquivo(origem, p.nucleo.catalogo, dono.valores).toUtf8();
+    const std::string nome =
+        std::string(dono.perfil ? "perfil" : "veiculo") + "-" + std::to_string(dono.chave.id) + ".json";
+    RespondeArquivo(p.res, texto.toStdString(), nome);
+}
+
+// The text that would be stored, so that "0x1E" and "30" are the same value.
+QString ComoGravado(const nucleo::Entrada &e, const QString &texto) {
+    if (texto.isEmpty()) return texto;
+    const std::optional<std::string> gravado = PreparaValor(e.secao, e.token, ParaBanco(texto));
+    return gravado ? DoBanco(*gravado) : texto;
+}
+
+nucleo::CamposDoArquivo LeCamposDoArquivo(const nucleo::Catalogo &catalogo, const QString &texto,
+                                          std::optional<int32_t> &rastreador) {
+    const QByteArray bytes = texto.toUtf8();
+    if (bytes.size() > nucleo::TamanhoMaximoDoArquivo)
+        EntradaInvalida(
+            QString::fromUtf8(
+                "Arquivo pedido: é grande demais para um arquivo de configuração (o limite é %1 KB).")
+                .arg(nucleo::TamanhoMaximoDoArquivo / 1024));
+    nucleo::ArquivoConfiguracao arquivo;
+    Exige(nucleo::LeArquivoConfiguracao("pedido", bytes, arquivo));
+    nucleo::CamposDoArquivo campos;
+    Exige(nucleo::CamposDe(arquivo, catalogo, campos));
+    rastreador = arquivo.origem.rastreador;
+    return campos;
+}
+
+// "arquivo" is the file's text, as it was read: its form is checked as the
+// command line checks a file on disk (a key given twice included).
+void Diferencas(Pedido &p) {
+    const Corpo corpo(p.req, {"alvo", "arquivo"});
+    const nucleo::Dono chave = LeAlvo(corpo);
+    const QString texto = corpo.Texto("arquivo");
+    const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
+    std::optional<int32_t> modelo;
+    const nucleo::CamposDoArquivo campos = LeCamposDoArquivo(catalogo, texto, modelo);
+    const Dono dono = CarregaDono(p.nucleo, chave);
+    if (dono.veiculo) modelo = dono.veiculo->modelo;
+    if (modelo) modelo = nucleo::ModeloLido(*modelo);
+    QJsonArray diferencas;
+    nucleo::ValoresAChecar aChecar;
+    // A field that the file does not hold says nothing about it.
+    for (const auto &[posicao, valor] : campos) {
+        aChecar.emplace_back(posicao, valor);
+        const nucleo::Entrada &e = catalogo[posicao];
+        const QString atual = posicao < dono.valores.size() ? dono.valores[posicao] : QString();
+        if (ComoGravado(e, valor) == ComoGravado(e, atual)) continue;
+        diferencas.append(QJsonObject{{"secao", e.secao},
+                                      {"token", e.token},
+                                      {"legenda", e.descricao},
+                                      {"arquivo", valor},
+                                      {"atual", atual}});
+    }
+    const std::vector<nucleo::FalhaDeCampo> falhas = Checa(p.nucleo, aChecar, modelo);
+    const QString comparados = campos.size() == 1
+                                   ? QString::fromUtf8("1 campo comparado")
+                                   : QString::fromUtf8("%1 campos comparados").arg(campos.size());
+    QString mensagem =
+        diferencas.isEmpty()
+            ? QString::fromUtf8("Nenhuma diferença em %1").arg(comparados)
+            : QString::fromUtf8("%1 em %2")
+                  .arg(diferencas.size() == 1 ? QString::fromUtf8("1 diferença")
+                                              : QString::fromUtf8("%1 diferenças").arg(diferencas.size()),
+                       comparados);
+    mensagem += falhas.empty()
+                    ? QString::fromUtf8("; nenhuma falha de validação.")
+                    : QString::fromUtf8("; %1 de validação.")
+                          .arg(falhas.size() == 1 ? QString::fromUtf8("1 falha")
+                                                  : QString::fromUtf8("%1 falhas").arg(falhas.size()));
+    QJsonObject resposta{{"diferencas", diferencas},
+                         {"falhas", FalhasJson(catalogo, falhas)},
+                         {"comparados", static_cast<qint64>(campos.size())},
+                         {"mensagem", mensagem}};
+    if (!modelo)
+        resposta["aviso"] = QString::fromUtf8("Sem rastreador: as regras armazenadas não foram verificadas.");
+    Responde(p.res, 200, resposta);
+}
+
+} // namespace
+
+void RotasDeArquivos(Servidor &s) {
+    s.Le(R"(/api/v1/veiculos/(-?\d{1,9})/arquivo)", [](Pedido &p) { Exporta(p, 'P'); });
+    s.Le(R"(/api/v1/perfis/(-?\d{1,9})/arquivo)", [](Pedido &p) { Exporta(p, 'F'); });
+    s.Muda("POST", "/api/v1/diferencas", Diferencas);
+}
+
+} // namespace servidor
