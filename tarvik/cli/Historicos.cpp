@@ -68,11 +68,8 @@ void ExigeConhecido(Conexao &conexao, const Alvo &alvo) {
 void ExigeCampoConhecido(const nucleo::Catalogo &catalogo,
                          const std::vector<nucleo::GravacaoPassada> &gravacoes,
                          std::pair<int32_t, int32_t> campo) {
+    if (nucleo::CampoConhecido(catalogo, gravacoes, campo)) return;
     const auto [secao, token] = campo;
-    if (nucleo::PosicaoDe(catalogo, secao, token)) return;
-    for (const nucleo::GravacaoPassada &g : gravacoes)
-        for (const nucleo::Alteracao &a : g.alteracoes)
-            if (a.secao == secao && a.token == token) return;
     Recusa(Invalido, QString::fromUtf8("--campo: o campo %1.%2 não existe no catálogo nem no histórico.")
                          .arg(secao)
                          .arg(token));

@@ -160,4 +160,14 @@ std::vector<ArgumentoFormato> Registro::Argumentos(int32_t id, char status, cons
             Dado{ParaBanco(a.origem)}};
 }
 
+bool CampoConhecido(const Catalogo &catalogo, const std::vector<GravacaoPassada> &gravacoes,
+                    std::pair<int32_t, int32_t> campo) {
+    const auto [secao, token] = campo;
+    if (PosicaoDe(catalogo, secao, token)) return true;
+    for (const GravacaoPassada &g : gravacoes)
+        for (const Alteracao &a : g.alteracoes)
+            if (a.secao == secao && a.token == token) return true;
+    return false;
+}
+
 } // namespace nucleo

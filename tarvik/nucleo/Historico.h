@@ -64,6 +64,11 @@ Resultado LeHistorico(Sessao &sessao, char status, int32_t id, PaginaDoHistorico
                       std::vector<GravacaoPassada> &gravacoes);
 // ... all of them.
 Resultado LeHistorico(Sessao &sessao, char status, int32_t id, std::vector<GravacaoPassada> &gravacoes);
+
+// Whether a field is in the catalogue or in these saves: one in neither is
+// most likely a typo.
+bool CampoConhecido(const Catalogo &catalogo, const std::vector<GravacaoPassada> &gravacoes,
+                    std::pair<int32_t, int32_t> campo);
 // ... the one with this id, if the owner has it.
 Resultado LeGravacao(Sessao &sessao, char status, int32_t id, const QString &idGravacao,
                      std::optional<GravacaoPassada> &gravacao);

@@ -25,4 +25,17 @@ QJsonArray FalhasJson(const nucleo::Catalogo &catalogo, const std::vector<nucleo
     return lista;
 }
 
+void RecusaSeFalhou(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas,
+                    const Dono &dono) {
+    if (falhas.empty()) return;
+    Recusa r{422,
+             "regra",
+             QString::fromUtf8("%1 de validação; nada foi gravado no %2.")
+                 .arg(falhas.size() == 1 ? QString::fromUtf8("1 falha")
+                                         : QString::fromUtf8("%1 falhas").arg(falhas.size()),
+                      dono.Nome()),
+             {{"falhas", FalhasJson(catalogo, falhas)}}};
+    throw r;
+}
+
 } // namespace servidor

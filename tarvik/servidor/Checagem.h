@@ -2,6 +2,7 @@
 // the texts the database can hold, each value's type, then the stored rules.
 #pragma once
 
+#include "Alvos.h"
 #include "nucleo/Validacao.h"
 
 #include <QJsonArray>
@@ -16,5 +17,9 @@ std::vector<nucleo::FalhaDeCampo> Checa(nucleo::Sessao &sessao, nucleo::ValoresA
 
 // The failures as JSON: section, token, legend, message.
 QJsonArray FalhasJson(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas);
+
+// 422 with every failure when there is one; nothing was written on the owner.
+void RecusaSeFalhou(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas,
+                    const Dono &dono);
 
 } // namespace servidor

@@ -25,18 +25,6 @@ nucleo::ValoresAChecar AChecar(const std::vector<CampoPedido> &campos) {
     return valores;
 }
 
-void RecusaSeFalhou(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas,
-                    const Dono &dono) {
-    if (falhas.empty()) return;
-    Recusa r{422,
-             "regra",
-             QString::fromUtf8("%1 de validação; nada foi gravado no %2.")
-                 .arg(falhas.size() == 1 ? QString::fromUtf8("1 falha")
-                                         : QString::fromUtf8("%1 falhas").arg(falhas.size()),
-                      dono.Nome()),
-             {{"falhas", FalhasJson(catalogo, falhas)}}};
-    throw r;
-}
 
 void Valida(Pedido &p) {
     const Corpo corpo(p.req, {"alvo", "campos"});

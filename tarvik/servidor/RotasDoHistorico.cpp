@@ -51,11 +51,8 @@ QString Desde(const httplib::Request &req) {
 void ExigeCampoConhecido(const nucleo::Catalogo &catalogo,
                          const std::vector<nucleo::GravacaoPassada> &gravacoes,
                          std::pair<int32_t, int32_t> campo) {
+    if (nucleo::CampoConhecido(catalogo, gravacoes, campo)) return;
     const auto [secao, token] = campo;
-    if (nucleo::PosicaoDe(catalogo, secao, token)) return;
-    for (const nucleo::GravacaoPassada &g : gravacoes)
-        for (const nucleo::Alteracao &a : g.alteracoes)
-            if (a.secao == secao && a.token == token) return;
     EntradaInvalida(QString::fromUtf8("campo: o campo %1.%2 não existe no catálogo nem no histórico.")
                         .arg(secao)
                         .arg(token));
@@ -162,14 +159,7 @@ void Restaura(Pedido &p) {
     for (const nucleo::Mudanca &m : restauracao.mudancas)
         aChecar.emplace_back(m.posicao, m.texto);
     const std::vector<nucleo::FalhaDeCampo> falhas = Checa(p.nucleo, aChecar, dono.Modelo());
-    if (!falhas.empty())
-        throw Recusa{422,
-                     "regra",
-                     QString::fromUtf8("%1 de validação; nada foi gravado no %2.")
-                         .arg(falhas.size() == 1 ? QString::fromUtf8("1 falha")
-                                                 : QString::fromUtf8("%1 falhas").arg(falhas.size()),
-                              dono.Nome()),
-                     {{"falhas", FalhasJson(catalogo, falhas)}}};
+    RecusaSeFalhou(catalogo, falhas, dono);
     const std::vector<nucleo::Mudanca> mudancas = QueMudam(restauracao, dono);
     QJsonObject resposta{{"alteracoes", static_cast<qint64>(mudancas.size())},
                          {"campos", MudancasJson(catalogo, mudancas, dono)},
