@@ -37,7 +37,10 @@ class Banco:
         if self.tipo == 'sqlite':
             self.arquivo = os.path.join(self.pasta, 'teste.db')
             fontes = ['db/sqlite/schema.sql', 'db/sqlite/historico.sql', 'db/demo/dados.sql', 'db/sqlite/regras.sql']
-            texto = ''.join(open(os.path.join(RAIZ, f), encoding='utf-8').read() for f in fontes)
+            texto = ''
+            for f in fontes:
+                with open(os.path.join(RAIZ, f), encoding='utf-8') as arquivo:
+                    texto += arquivo.read()
             subprocess.run(['sqlite3', '-bail', self.arquivo], input=texto.encode('cp1252'), check=True)
             self.conexao = f'Driver=SQLite3;Database={self.arquivo}'
         else:
@@ -110,8 +113,14 @@ class Servidor:
         with open(self.erros.name) as f:
             return f.read()
 
-    def para(self):
+    def para(self, esperar=True):
+        """SIGTERM; without esperar the caller waits later (a browser's idle
+        keep-alive connection holds the server's stop for seconds)."""
         self.processo.terminate()
+        if esperar:
+            self.espera_fim()
+
+    def espera_fim(self):
         try:
             self.processo.wait(30)
         except subprocess.TimeoutExpired:

@@ -33,7 +33,7 @@ function montaFormulario(perfis) {
   const escolhaPerfil = el('select', { id: 'lote-perfil', 'aria-label': 'Perfil de origem' });
   perfis.aoMudar((lista) => {
     limpa(escolhaPerfil);
-    for (const p of lista) escolhaPerfil.append(el('option', { value: String(p.numero) }, `${p.numero} — ${p.nome}`));
+    for (const p of lista) escolhaPerfil.append(el('option', { value: String(p.numero) }, `${p.nome} (${p.numero})`));
   });
   const fonte = (valor, rotulo, controle) => el('div', { class: 'fonte' },
     el('input', { type: 'radio', name: 'lote-fonte', id: `lote-fonte-${valor}`, value: valor, checked: valor === 'perfil' }),

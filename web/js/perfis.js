@@ -51,7 +51,7 @@ export function ligaVisaoDePerfis(editor, perfis) {
   perfis.aoMudar((lista) => {
     const antes = escolha.value;
     limpa(escolha);
-    for (const p of lista) escolha.append(el('option', { value: String(p.numero) }, `${p.numero} — ${p.nome}`));
+    for (const p of lista) escolha.append(el('option', { value: String(p.numero) }, `${p.nome} (${p.numero})`));
     if (lista.some((p) => String(p.numero) === antes)) escolha.value = antes;
     abrir.disabled = lista.length === 0;
   });

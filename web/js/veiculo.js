@@ -116,7 +116,7 @@ export function ferramentaDeImportar(editor, perfis) {
   const botao = el('button', { type: 'button', id: 'importar-perfil' }, 'Importar perfil');
   perfis.aoMudar((lista) => {
     limpa(escolha);
-    for (const p of lista) escolha.append(el('option', { value: String(p.numero) }, `${p.numero} — ${p.nome}`));
+    for (const p of lista) escolha.append(el('option', { value: String(p.numero) }, `${p.nome} (${p.numero})`));
     botao.disabled = lista.length === 0;
   });
   botao.addEventListener('click', async () => {
