@@ -57,6 +57,9 @@ Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
     const int linhas = a.linhas;
     http->new_task_queue = [linhas] { return new httplib::ThreadPool(static_cast<size_t>(linhas)); };
     http->set_payload_max_length(a.limiteCorpo);
+    // httplib writes a response's headers and body apart: with Nagle's
+    // algorithm the body waits for the client's delayed ACK, some 40 ms.
+    http->set_tcp_nodelay(true);
     http->set_logger(Registro);
     http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         // The library's own refusals (413 for a body over the limit, 404 for no route) as JSON too.

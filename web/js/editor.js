@@ -77,6 +77,7 @@ export class Editor {
     texto(this.mensagem, '');
     this.atualizaEstado();
     for (const f of this.ouvintes) f(this);
+    performance.mark(`tarvik:campos-${this.tipo}`); // bench/pagina.py: the fields are shown
   }
 
   mostraCabecalho() {

@@ -43,9 +43,9 @@ async function comeca(sessao) {
   mostraQuem(sessao);
   $('visoes').hidden = false;
   visoes.escolhe(visoes.selecionada() || $('aba-veiculo'));
-  await perfis.atualiza();
-  if (editorVeiculo.alvo || editorPerfil.alvo) return;
-  if (!(await abreDoEndereco())) $('busca-veiculo').focus();
+  const lista = perfis.atualiza();
+  if (!editorVeiculo.alvo && !editorPerfil.alvo && !(await abreDoEndereco())) $('busca-veiculo').focus();
+  await lista;
 }
 
 // #veiculo=N in the address opens that vehicle (a link, a bookmark).
