@@ -6,6 +6,7 @@
 #include "nucleo/Aplicacao.h"
 #include "nucleo/ArquivoDeSaida.h"
 #include "nucleo/Desfazer.h"
+#include "nucleo/FonteDoLote.h"
 #include "nucleo/Gravacao.h"
 #include "nucleo/VezDoLote.h"
 #include "texto/InteiroTexto.h"
@@ -26,20 +27,12 @@ QString Exemplo(const char *opcao, const char *exemplo) {
 
 // --veiculos 100000,100010-100020
 std::vector<std::pair<int32_t, int32_t>> Numeros(const QCommandLineParser &p) {
-    std::vector<std::pair<int32_t, int32_t>> numeros;
-    if (!p.isSet("veiculos")) return numeros;
-    for (const QString &item : Lista(p, "veiculos").split(',')) {
-        const QString t = item.trimmed();
-        const qsizetype traco = t.indexOf('-', 1);
-        const auto primeiro = TextoParaInteiro(traco < 0 ? t : t.left(traco));
-        const auto ultimo = traco < 0 ? primeiro : TextoParaInteiro(t.mid(traco + 1));
-        if (!primeiro || !ultimo || *ultimo < *primeiro)
-            Recusa(Invalido,
-                   QString::fromUtf8("--veiculos: \"%1\" não é um número nem uma faixa N-M").arg(t) +
-                       Exemplo("veiculos", "100000,100010-100020"));
-        numeros.push_back({*primeiro, *ultimo});
-    }
-    return numeros;
+    if (!p.isSet("veiculos")) return {};
+    QString erro;
+    const auto numeros = nucleo::LeNumeros(Lista(p, "veiculos"), erro);
+    if (!numeros)
+        Recusa(Invalido, QString::fromUtf8("--veiculos: %1").arg(erro) + Exemplo("veiculos", "100000,100010-100020"));
+    return *numeros;
 }
 
 QVersionNumber Firmware(const QCommandLineParser &p, const char *opcao) {
@@ -66,7 +59,7 @@ nucleo::Selecao LeSelecao(const QCommandLineParser &p) {
 }
 
 // --secoes 14,15 and --campos 14.1,25.2: the positions they name; none means all.
-std::optional<std::set<size_t>> Escolhidos(const QCommandLineParser &p, const nucleo::Catalogo &catalogo) {
+nucleo::Escolhidos Escolhidos(const QCommandLineParser &p, const nucleo::Catalogo &catalogo) {
     if (!p.isSet("secoes") && !p.isSet("campos")) return std::nullopt;
     std::set<size_t> posicoes;
     if (p.isSet("secoes"))
@@ -76,8 +69,8 @@ std::optional<std::set<size_t>> Escolhidos(const QCommandLineParser &p, const nu
                 Recusa(Invalido, QString::fromUtf8("--secoes: \"%1\" não é uma seção").arg(texto) +
                                      Exemplo("secoes", "14,15"));
             ExigeSecao(*secao);
-            for (size_t i = 0; i < catalogo.size(); ++i)
-                if (catalogo[i].secao == *secao) posicoes.insert(i);
+            const std::set<size_t> daSecao = nucleo::PosicoesDasSecoes(catalogo, {*secao});
+            posicoes.insert(daSecao.begin(), daSecao.end());
         }
     if (p.isSet("campos"))
         for (const QString &texto : Lista(p, "campos").split(',')) {
@@ -96,25 +89,10 @@ std::optional<std::set<size_t>> Escolhidos(const QCommandLineParser &p, const nu
     return posicoes;
 }
 
-// What an owner holds, whole (as an import) or only the chosen fields.
-nucleo::Pedido DeValores(const nucleo::Valores &valores, const std::optional<std::set<size_t>> &escolhidos,
+nucleo::Pedido DoArquivo(const QString &caminho, const nucleo::Escolhidos &escolhidos,
                          const nucleo::Catalogo &catalogo) {
-    nucleo::Pedido pedido;
-    for (const nucleo::Mudanca &m : nucleo::MudancasDaImportacao(catalogo, valores))
-        if (!escolhidos || escolhidos->count(m.posicao))
-            pedido.campos[nucleo::CampoDe(catalogo[m.posicao])] = m.texto;
-    // A whole profile is an import: every field, fixed or not, takes its value.
-    pedido.escreveFixos = !escolhidos;
-    return pedido;
-}
-
-nucleo::Pedido DoArquivo(const QString &caminho, const std::optional<std::set<size_t>> &escolhidos,
-                         const nucleo::Catalogo &catalogo) {
-    const ArquivoConfiguracao arquivo = LeArquivo(caminho);
-    nucleo::Pedido pedido;
-    for (const auto &[posicao, texto] : CamposDoArquivo(arquivo, catalogo))
-        if (!escolhidos || escolhidos->count(posicao))
-            pedido.campos[nucleo::CampoDe(catalogo[posicao])] = texto;
+    const nucleo::Pedido pedido =
+        nucleo::PedidoDoArquivo(catalogo, CamposDoArquivo(LeArquivo(caminho), catalogo), escolhidos);
     if (pedido.campos.empty())
         Recusa(Invalido,
                QString::fromUtf8("O arquivo %1 não tem nenhum dos campos escolhidos.").arg(caminho));
@@ -226,7 +204,7 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
             if (!perfil) Recusa(Invalido, QString::fromUtf8("Perfil %1 não encontrado.").arg(numero));
             nucleo::Valores valores;
             Exige(nucleo::CarregaValores(sessao, {'F', numero}, valores));
-            pedido = DeValores(valores, escolhidos, catalogo);
+            pedido = nucleo::PedidoDeValores(catalogo, valores, escolhidos);
         } else {
             const Dono origem = CarregaDono(conexao, {Alvo::Tipo::Veiculo, *Inteiro(p, "de-veiculo"), {}});
             // Copied onto others only what the window would let an operator edit: a
@@ -235,7 +213,7 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
                 Recusa(Invalido, QString::fromUtf8("Veículo %1 (%2): %3; não serve de origem.")
                                      .arg(origem.alvo.numero)
                                      .arg(origem.veiculo->nome, origem.veiculo->motivo));
-            pedido = DeValores(origem.valores, escolhidos, catalogo);
+            pedido = nucleo::PedidoDeValores(catalogo, origem.valores, escolhidos);
         }
         Exige(nucleo::EscolheVeiculos(sessao, selecao, escolha));
     }

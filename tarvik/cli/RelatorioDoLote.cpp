@@ -4,36 +4,6 @@
 
 namespace cli {
 
-namespace {
-
-const QStringList Chaves = {"numero", "nome", "rastreador", "versao", "resultado", "alteracoes", "detalhe"};
-
-QStringList Celulas(const LinhaDoLote &l) {
-    return {QString::number(l.numero),
-            l.nome.value_or(QString()),
-            l.rastreador ? QString::number(*l.rastreador) : QString(),
-            l.versao.value_or(QString()),
-            l.resultado,
-            QString::number(l.alteracoes),
-            l.detalhe};
-}
-
-} // namespace
-
-LinhaDoLote LinhaDe(const nucleo::Catalogo &catalogo, const nucleo::PlanoDoVeiculo &v) {
-    return {v.veiculo.numero,
-            v.veiculo.nome,
-            v.veiculo.modelo,
-            v.veiculo.versao,
-            nucleo::NomeDoDesfecho(v.desfecho),
-            qint64(v.campos.size()),
-            nucleo::Detalhe(catalogo, v)};
-}
-
-LinhaDoLote LinhaInexistente(int32_t numero) {
-    return {numero, {}, {}, {}, "inexistente", 0, QString::fromUtf8("não há veículo com este número")};
-}
-
 RelatorioDoLote::RelatorioDoLote(Terminal &terminal, std::shared_ptr<nucleo::ArquivoDeSaida> a, const QString &c,
                                  bool j)
     : t(terminal), caminho(c), json(j), arquivo(std::move(a)) {
@@ -46,7 +16,7 @@ RelatorioDoLote::RelatorioDoLote(Terminal &terminal, std::shared_ptr<nucleo::Arq
         escritor->AbreLista();
         Despeja();
     } else {
-        escreveu = arquivo->Escreve(nucleo::LinhaCsv(Chaves).toUtf8());
+        escreveu = arquivo->Escreve(nucleo::LinhaCsv(nucleo::ColunasDoRelatorio()).toUtf8());
     }
 }
 
@@ -89,13 +59,13 @@ void RelatorioDoLote::NoTerminal(const LinhaDoLote &linha) {
         escreve(titulos);
         cabecalho = true;
     }
-    escreve(Celulas(linha));
+    escreve(nucleo::CelulasDoRelatorio(linha));
     t.saida.flush();
 }
 
 void RelatorioDoLote::NoArquivo(const LinhaDoLote &l) {
     if (!json) {
-        escreveu = arquivo->Escreve(nucleo::LinhaCsv(Celulas(l)).toUtf8()) && escreveu;
+        escreveu = arquivo->Escreve(nucleo::LinhaCsv(nucleo::CelulasDoRelatorio(l)).toUtf8()) && escreveu;
         return;
     }
     EscritorJson &e = *escritor;

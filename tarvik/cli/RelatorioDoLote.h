@@ -5,7 +5,7 @@
 
 #include "EscritorJson.h"
 #include "Saida.h"
-#include "nucleo/Plano.h"
+#include "nucleo/LinhaDoLote.h"
 
 #include "nucleo/ArquivoDeSaida.h"
 
@@ -14,19 +14,9 @@
 
 namespace cli {
 
-struct LinhaDoLote {
-    int32_t numero = 0;
-    // None for a number that no vehicle has.
-    std::optional<QString> nome;
-    std::optional<qint64> rastreador;
-    std::optional<QString> versao;
-    QString resultado;
-    qint64 alteracoes = 0;
-    QString detalhe;
-};
-
-LinhaDoLote LinhaDe(const nucleo::Catalogo &catalogo, const nucleo::PlanoDoVeiculo &v);
-LinhaDoLote LinhaInexistente(int32_t numero);
+using nucleo::LinhaDe;
+using nucleo::LinhaDoLote;
+using nucleo::LinhaInexistente;
 
 class RelatorioDoLote {
   public:

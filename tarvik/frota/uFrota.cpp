@@ -5,6 +5,7 @@
 #include "nucleo/Gravacao.h"
 #include "nucleo/Ligacao.h"
 #include "nucleo/PadraoDeNome.h"
+#include "nucleo/FonteDoLote.h"
 #include "nucleo/VezDoLote.h"
 #include "nucleo/ajustes/uConfig.h"
 #include "plataforma/Mensagens.h"
@@ -236,11 +237,9 @@ void TfFrota::Simular() {
                                       QString::fromUtf8("Veículo %1 não encontrado.").arg(fonte));
         }
         if (auto r = nucleo::CarregaValores(s, {perfil ? 'F' : 'P', fonte}, valores); !r.Ok()) return r;
-        nucleo::Pedido pedido;
-        for (const nucleo::Mudanca &m : nucleo::MudancasDaImportacao(s.catalogo, valores))
-            if (!secoes || secoes->count(s.catalogo[m.posicao].secao))
-                pedido.campos[nucleo::CampoDe(s.catalogo[m.posicao])] = m.texto;
-        pedido.escreveFixos = !secoes; // a whole profile is an import
+        const nucleo::Pedido pedido = nucleo::PedidoDeValores(
+            s.catalogo, valores,
+            secoes ? nucleo::Escolhidos(nucleo::PosicoesDasSecoes(s.catalogo, *secoes)) : std::nullopt);
         nucleo::Escolha escolha;
         if (auto r = nucleo::EscolheVeiculos(s, selecao, escolha); !r.Ok()) return r;
         if (escolha.veiculos.empty())

@@ -6,10 +6,14 @@
 
 #include "nucleo/Ligacao.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace servidor {
+
+// Opens one more connection as a session's login.
+using AbreLigacao = std::function<nucleo::Resultado(std::unique_ptr<nucleo::Ligacao> &)>;
 
 class Conexoes {
   public:

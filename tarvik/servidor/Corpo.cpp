@@ -79,6 +79,11 @@ int32_t Corpo::Inteiro(const char *chave) const {
     return static_cast<int32_t>(d);
 }
 
+std::optional<int32_t> Corpo::InteiroOpcional(const char *chave) const {
+    if (!objeto.contains(chave)) return std::nullopt;
+    return Inteiro(chave);
+}
+
 bool Corpo::Logico(const char *chave, bool padrao) const {
     if (!objeto.contains(chave)) return padrao;
     const QJsonValue v = objeto.value(chave);

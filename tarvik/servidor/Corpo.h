@@ -20,6 +20,8 @@ class Corpo {
     QString Texto(const char *chave) const; // required
     std::optional<QString> TextoOpcional(const char *chave) const;
     int32_t Inteiro(const char *chave) const; // required, a whole number that fits
+    std::optional<int32_t> InteiroOpcional(const char *chave) const;
+    bool Tem(const char *chave) const { return objeto.contains(chave); }
     bool Logico(const char *chave, bool padrao) const;
     QJsonArray Lista(const char *chave) const;   // required
     QJsonObject Objeto(const char *chave) const; // required

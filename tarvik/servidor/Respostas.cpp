@@ -73,11 +73,12 @@ void CabecalhosDeDados(httplib::Response &res) {
 
 } // namespace
 
-void RespondeArquivo(httplib::Response &res, const std::string &conteudo, const std::string &nome) {
+void RespondeArquivo(httplib::Response &res, const std::string &conteudo, const std::string &nome,
+                     const char *tipo) {
     res.status = 200;
     CabecalhosDeDados(res);
     res.set_header("Content-Disposition", "attachment; filename=\"" + nome + "\"");
-    res.set_content(conteudo, "application/json; charset=utf-8");
+    res.set_content(conteudo, tipo);
 }
 
 void Responde(httplib::Response &res, int status, const QJsonObject &corpo) {

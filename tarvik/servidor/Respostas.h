@@ -31,6 +31,7 @@ void Exige(const nucleo::Resultado &r);
 void Responde(httplib::Response &res, int status, const QJsonObject &corpo);
 void RespondeRecusa(httplib::Response &res, const Recusa &recusa);
 // A file to download as it is, byte for byte, under nome.
-void RespondeArquivo(httplib::Response &res, const std::string &conteudo, const std::string &nome);
+void RespondeArquivo(httplib::Response &res, const std::string &conteudo, const std::string &nome,
+                     const char *tipo = "application/json; charset=utf-8");
 
 } // namespace servidor

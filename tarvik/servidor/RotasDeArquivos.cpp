@@ -2,6 +2,7 @@
 // --arquivo: an owner's file (the same text as the command line writes), and
 // a file's differences from an owner with its validation.
 #include "Alvos.h"
+#include "ArquivoDoPedido.h"
 #include "Checagem.h"
 #include "Respostas.h"
 #include "Servidor.h"
@@ -30,22 +31,6 @@ QString ComoGravado(const nucleo::Entrada &e, const QString &texto) {
     if (texto.isEmpty()) return texto;
     const std::optional<std::string> gravado = PreparaValor(e.secao, e.token, ParaBanco(texto));
     return gravado ? DoBanco(*gravado) : texto;
-}
-
-nucleo::CamposDoArquivo LeCamposDoArquivo(const nucleo::Catalogo &catalogo, const QString &texto,
-                                          std::optional<int32_t> &rastreador) {
-    const QByteArray bytes = texto.toUtf8();
-    if (bytes.size() > nucleo::TamanhoMaximoDoArquivo)
-        EntradaInvalida(
-            QString::fromUtf8(
-                "Arquivo pedido: é grande demais para um arquivo de configuração (o limite é %1 KB).")
-                .arg(nucleo::TamanhoMaximoDoArquivo / 1024));
-    nucleo::ArquivoConfiguracao arquivo;
-    Exige(nucleo::LeArquivoConfiguracao("pedido", bytes, arquivo));
-    nucleo::CamposDoArquivo campos;
-    Exige(nucleo::CamposDe(arquivo, catalogo, campos));
-    rastreador = arquivo.origem.rastreador;
-    return campos;
 }
 
 // "arquivo" is the file's text, as it was read: its form is checked as the

@@ -84,6 +84,7 @@ Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
     RotasDePerfis(*this);
     RotasDoHistorico(*this);
     RotasDeArquivos(*this);
+    RotasDoLote(*this);
 }
 
 int Servidor::Liga() {
@@ -108,8 +109,10 @@ bool Servidor::Serve() {
     std::thread varredor([&] {
         std::unique_lock<std::mutex> l(m);
         const auto passo = std::min(std::chrono::seconds(30), sessoes.Ociosa());
-        while (!parou.wait_for(l, passo, [&] { return fim; }))
+        while (!parou.wait_for(l, passo, [&] { return fim; })) {
             sessoes.Varre();
+            lotes.Esquece([this](const std::string &token) { return sessoes.Aberta(token); });
+        }
     });
     const bool ok = http->listen_after_bind();
     {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Conexoes.h"
+#include "Lotes.h"
 #include "Sessoes.h"
 #include "Tentativas.h"
 #include "nucleo/ajustes/AjustesServidor.h"
@@ -44,6 +45,7 @@ class Servidor {
     Conexoes &conexoes;
     Sessoes sessoes;
     Tentativas tentativas;
+    Lotes lotes;
     bool Tls() const { return !ajustes.certificado.isEmpty(); }
 
     // The cookie that carries a session's token, and the one that ends it.
@@ -74,5 +76,6 @@ void RotasDeGravacao(Servidor &s);
 void RotasDePerfis(Servidor &s);
 void RotasDoHistorico(Servidor &s);
 void RotasDeArquivos(Servidor &s);
+void RotasDoLote(Servidor &s);
 
 } // namespace servidor

@@ -17,4 +17,10 @@ nucleo::Resultado SessaoWeb::Pronta() {
     return conexoes.Abre(credenciais ? &*credenciais : nullptr, ligacao);
 }
 
+AbreLigacao SessaoWeb::Abridor() const {
+    return [&c = conexoes, login = credenciais](std::unique_ptr<nucleo::Ligacao> &outra) {
+        return c.Abre(login ? &*login : nullptr, outra);
+    };
+}
+
 } // namespace servidor

@@ -31,6 +31,9 @@ class SessaoWeb {
     nucleo::Resultado Pronta();
     nucleo::Sessao &Sessao() { return ligacao->Sessao(); }
     nucleo::Autoria &Autoria() { return ligacao->Autoria(); }
+    // Opens more connections as this session's login (a fleet run's own),
+    // also after the session has closed.
+    AbreLigacao Abridor() const;
 
     const std::string token;
     const std::string csrf;

@@ -40,6 +40,11 @@ void Sessoes::Fecha(const std::string &token) {
     abertas.erase(s);
 }
 
+bool Sessoes::Aberta(const std::string &token) {
+    std::lock_guard<std::mutex> l(trava);
+    return abertas.count(token) > 0;
+}
+
 void Sessoes::Varre() {
     std::vector<std::shared_ptr<SessaoWeb>> fechadas;
     {

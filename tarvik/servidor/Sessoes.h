@@ -25,6 +25,8 @@ class Sessoes {
     // was idle too long (then it is closed).
     std::shared_ptr<SessaoWeb> Acha(const std::string &token);
     void Fecha(const std::string &token);
+    // Whether the token's session is still kept, without marking it used.
+    bool Aberta(const std::string &token);
     // Closes every session idle too long.
     void Varre();
     std::chrono::seconds Ociosa() const { return ociosa; }
