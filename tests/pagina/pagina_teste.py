@@ -92,10 +92,6 @@ class Pagina(unittest.TestCase):
         botao.click()
         espera(lambda: not self.id('dialogo').is_displayed())
 
-    def pagina_sem_lotes(self):
-        status, corpo = apoio.Cliente(self.servidor).pede('GET', '/api/v1/lotes/x')
-        return status == 404 and corpo.get('mensagem') == 'Caminho desconhecido.'
-
     # -- cases
 
     def test_entrada_e_saida(self):
@@ -354,8 +350,6 @@ class Pagina(unittest.TestCase):
     def test_lote_simulacao_aplicacao_e_cancelamento(self):
         self.banco.gera_frota(300000, 400)
         self.entra()
-        if self.pagina_sem_lotes():
-            self.skipTest('a API de lotes (POST /api/v1/lotes) ainda não está no servidor')
         self.id('aba-lote').click()
         self.visivel('lote-de').send_keys('300000')
         self.id('lote-ate').send_keys('300399')
@@ -367,10 +361,14 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.banco.valor(300000, 14, 1), '30')
         # Sorted by number, highest first; filtered by text.
         cabeca = tabela.find_element(By.CSS_SELECTOR, 'button[data-chave="numero"]')
+        th = cabeca.find_element(By.XPATH, '..')
+        self.assertEqual(th.get_attribute('aria-sort'), 'ascending')
         cabeca.click()
-        cabeca.click()
+        self.assertEqual(th.get_attribute('aria-sort'), 'descending')
         primeira = lambda: tabela.find_element(By.CSS_SELECTOR, 'tbody tr td').text  # noqa: E731
         self.assertEqual(primeira(), '300399')
+        tabela.find_element(By.CSS_SELECTOR, 'button[data-chave="rastreador"]').click()
+        self.assertEqual(primeira(), '300003')  # model 310 first; among equals, by number
         self.id('lote-filtro').send_keys('Frota 30001')
         espera(lambda: len(tabela.find_elements(By.CSS_SELECTOR, 'tbody tr')) == 10)
         self.id('lote-filtro').send_keys(Keys.CONTROL, 'a', Keys.DELETE)
@@ -384,9 +382,18 @@ class Pagina(unittest.TestCase):
             'const fim = arguments[arguments.length - 1];'
             'fetch(arguments[0]).then((r) => r.text()).then(fim);', relatorio)
         self.assertIn('300000', csv)
-        gravados = int(self.banco.sql("select count(*) from tConfVeiculo where IdVeiculo between 300000 and 300399 "
-                                      "and Secao = 14 and Token = 1 and Status = 'P' and Valor = '20';")[0][0])
-        self.assertLess(gravados, 400)
+        self.assertIn('Cancelado', self.id('lote-resumo').text)
+        # What the table says was saved is what the database holds.
+        resultado = self.id('lote-filtro-resultado')
+        contagem = lambda: len(tabela.find_elements(By.CSS_SELECTOR, 'tbody tr'))  # noqa: E731
+        resultado.find_element(By.CSS_SELECTOR, 'option[value="não feito"]').click()
+        self.assertGreater(contagem(), 0)
+        resultado.find_element(By.CSS_SELECTOR, 'option[value="gravado"]').click()
+        gravados = contagem()
+        self.assertGreater(gravados, 0)
+        self.assertEqual(self.banco.sql("select count(*) from tConfVeiculo where IdVeiculo between 300000 and 300399 "
+                                        "and Secao = 14 and Token = 1 and Status = 'P' and Valor = '20';")[0][0],
+                         str(gravados))
         # Undone: a new dry run, applied.
         self.id('lote-desfazer').click()
         espera(lambda: 'Simulação' in self.id('lote-titulo').text)

@@ -131,7 +131,9 @@ export class Editor {
     const linha = el('div', { class: c.alteravel ? 'campo' : 'campo fixo', 'data-chave': k },
       el('label', { for: id }, c.legenda),
       el('span', { class: 'valor' }, entrada, el('span', { class: 'unidade' }, c.sufixo || '')),
-      el('span', { class: 'faixa', id: idFaixa }, faixa, c.alteravel ? '' : ' · somente leitura'),
+      // A vehicle closed as a whole says so once, above; here only what this field alone may not change.
+      el('span', { class: 'faixa', id: idFaixa }, faixa,
+        c.alteravel || this.alvo.editavel === false ? '' : `${faixa ? ' · ' : ''}somente leitura`),
       falha);
     entrada.addEventListener('input', () => {
       this.mostraFalhaDoCampo(k, '');

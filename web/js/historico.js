@@ -86,6 +86,7 @@ export function ferramentaHistorico(editor) {
     if (!painel.hidden) {
       pagina = 1;
       carrega();
+      painel.scrollIntoView({ block: 'nearest' });
     }
   });
   filtro.addEventListener('change', () => {

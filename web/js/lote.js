@@ -18,10 +18,28 @@ const COLUNAS = [
   { chave: 'detalhe', titulo: 'Detalhe' },
 ];
 
-function campo(id, rotulo, atributos = {}, dica = '') {
+function campo(id, rotulo, atributos = {}, dica = '', classe = '') {
   const entrada = el('input', { id, name: id, autocomplete: 'off', ...atributos });
-  return el('div', { class: 'linha-form' }, el('label', { for: id }, rotulo), entrada,
+  return el('div', { class: `linha-form ${classe}` }, el('label', { for: id }, rotulo), entrada,
     dica ? el('span', { class: 'dica' }, dica) : '');
+}
+
+// A file input shown as a button with the chosen file's name beside it.
+function escolhaDeArquivo(id, rotulo) {
+  const entrada = el('input', { type: 'file', id, accept: '.json,application/json', class: 'oculto-visual' });
+  const nome = el('span', { class: 'dica', id: `${id}-nome` }, 'nenhum arquivo escolhido');
+  const botao = el('label', { for: id, class: 'botao', tabindex: '0', role: 'button' }, rotulo);
+  botao.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Enter' || ev.key === ' ') {
+      ev.preventDefault();
+      entrada.click();
+    }
+  });
+  entrada.addEventListener('change', () => {
+    nome.textContent = entrada.files[0]?.name || 'nenhum arquivo escolhido';
+    if (entrada.files[0]) document.getElementById('lote-fonte-arquivo-escolha').checked = true;
+  });
+  return el('span', { class: 'arquivo' }, entrada, botao, nome);
 }
 
 function marcador(id, rotulo, dica = '') {
@@ -36,13 +54,13 @@ function montaFormulario(perfis) {
     for (const p of lista) escolhaPerfil.append(el('option', { value: String(p.numero) }, `${p.nome} (${p.numero})`));
   });
   const fonte = (valor, rotulo, controle) => el('div', { class: 'fonte' },
-    el('input', { type: 'radio', name: 'lote-fonte', id: `lote-fonte-${valor}`, value: valor, checked: valor === 'perfil' }),
-    el('label', { for: `lote-fonte-${valor}` }, rotulo), controle);
-  return el('form', { id: 'form-lote', class: 'form-lote', novalidate: true },
-    el('fieldset', {}, el('legend', {}, 'Veículos'),
-      campo('lote-veiculos', 'Números', { placeholder: '100000, 100010-100020' }, 'números e faixas, separados por vírgula'),
+    el('input', { type: 'radio', name: 'lote-fonte', id: `lote-fonte-${valor}-escolha`, value: valor, checked: valor === 'perfil' }),
+    el('label', { for: `lote-fonte-${valor}-escolha` }, rotulo), controle);
+  const formulario = el('form', { id: 'form-lote', class: 'form-lote', novalidate: true },
+    el('fieldset', { class: 'selecao' }, el('legend', {}, 'Veículos (todos os critérios juntos)'),
+      campo('lote-veiculos', 'Números', { placeholder: '100000, 100010-100020' }, 'números e faixas, separados por vírgula', 'largo'),
       campo('lote-nome', 'Nome', { placeholder: 'Furgão*' }, '* qualquer sequência, ? um caractere'),
-      campo('lote-modelo', 'Rastreador', { inputmode: 'numeric' }),
+      campo('lote-modelo', 'Rastreador', { inputmode: 'numeric', placeholder: '1310' }),
       campo('lote-de', 'Do número', { inputmode: 'numeric' }),
       campo('lote-ate', 'Até o número', { inputmode: 'numeric' }),
       campo('lote-firmware-min', 'Firmware a partir de', { placeholder: '2.10' }),
@@ -50,14 +68,19 @@ function montaFormulario(perfis) {
       marcador('lote-todos', 'Toda a frota', 'sem outro critério')),
     el('fieldset', {}, el('legend', {}, 'Valores de'),
       fonte('perfil', 'Perfil', escolhaPerfil),
-      fonte('veiculo', 'Veículo', el('input', { id: 'lote-fonte-numero', inputmode: 'numeric', 'aria-label': 'Número do veículo de origem' })),
-      fonte('arquivo', 'Arquivo de configuração', el('input', { type: 'file', id: 'lote-fonte-arquivo', accept: '.json,application/json', 'aria-label': 'Arquivo de origem' }))),
+      fonte('veiculo', 'Veículo', el('input', { id: 'lote-fonte-numero', inputmode: 'numeric', 'aria-label': 'Número do veículo de origem', placeholder: 'número' })),
+      fonte('arquivo', 'Arquivo', escolhaDeArquivo('lote-fonte-arquivo', 'Escolher…'))),
     el('fieldset', {}, el('legend', {}, 'Quais campos'),
       campo('lote-secoes', 'Só as seções', { placeholder: '14, 16' }),
       campo('lote-campos', 'Só os campos', { placeholder: '14.1, 14.9' }, 'vazio: todos os campos da origem'),
       marcador('lote-sobrescrever', 'Sobrescrever', 'grava mesmo onde outro operador gravou depois da simulação'),
       marcador('lote-tudo', 'Tudo ou nada', 'uma falha e nenhum veículo é gravado')),
     el('div', { class: 'botoes' }, el('button', { type: 'submit', class: 'principal', id: 'lote-simular' }, 'Simular')));
+  // Choosing a source's value chooses that source.
+  const marca = (valor) => () => { formulario.querySelector(`#lote-fonte-${valor}-escolha`).checked = true; };
+  escolhaPerfil.addEventListener('change', marca('perfil'));
+  formulario.querySelector('#lote-fonte-numero').addEventListener('input', marca('veiculo'));
+  return formulario;
 }
 
 const lista = (t) => t.split(',').map((s) => s.trim()).filter(Boolean);
@@ -82,7 +105,11 @@ async function pedidoDoFormulario() {
   const tipo = document.querySelector('input[name="lote-fonte"]:checked').value;
   let fonte;
   if (tipo === 'perfil') fonte = { perfil: Number($('lote-perfil').value) };
-  else if (tipo === 'veiculo') fonte = { veiculo: Number(valor('lote-fonte-numero')) };
+  else if (tipo === 'veiculo') {
+    if (!/^-?\d+$/.test(valor('lote-fonte-numero')))
+      throw new ErroApi(400, { mensagem: 'Diga o número do veículo de origem.' });
+    fonte = { veiculo: Number(valor('lote-fonte-numero')) };
+  }
   else {
     const arquivo = $('lote-fonte-arquivo').files[0];
     if (!arquivo) throw new ErroApi(400, { mensagem: 'Escolha o arquivo de configuração de origem.' });
@@ -143,7 +170,7 @@ class TabelaDoPlano {
         (!t || [l.numero, l.nome, l.rastreador, l.versao, l.resultado, l.detalhe].join(' ').toLocaleLowerCase('pt-BR').includes(t)))
       .sort((a, b) => {
         const d = numerica ? (a[chave] ?? 0) - (b[chave] ?? 0) : String(a[chave] ?? '').localeCompare(String(b[chave] ?? ''), 'pt-BR');
-        return sobe ? d : -d;
+        return (sobe ? d : -d) || a.numero - b.numero;
       });
   }
 
@@ -159,13 +186,15 @@ class TabelaDoPlano {
   linha(l) {
     const detalhes = [...(l.campos || []).map((c) => `${c.secao}.${c.token} ${c.legenda}: ${c.anterior} → ${c.novo}`),
       ...(l.falhas || []).map((f) => `${f.secao}.${f.token}: ${f.mensagem}`)];
+    // The fields one by one under a short summary; the server's own text where there are none.
+    const resumo = [l.campos?.length ? plural(l.campos.length, 'campo', 'campos') : '',
+      l.falhas?.length ? plural(l.falhas.length, 'falha', 'falhas') : ''].filter(Boolean).join(', ');
     const detalhe = detalhes.length
-      ? el('details', {}, el('summary', {}, l.detalhe || plural(detalhes.length, 'item', 'itens')),
-        el('ul', {}, detalhes.map((d) => el('li', {}, d))))
-      : (l.detalhe || '');
+      ? el('details', {}, el('summary', {}, resumo), el('ul', {}, detalhes.map((d) => el('li', {}, d))))
+      : (l.detalhe || l.motivo || '');
     const classe = `resultado-${String(l.resultado || '').replace(/[^a-z]+/gi, '-').toLowerCase()}`;
     return el('tr', { class: (l.falhas || []).length ? 'com-falha' : '' },
-      el('td', { class: 'num' }, String(l.numero)), el('td', {}, l.nome), el('td', { class: 'num' }, String(l.rastreador)),
+      el('td', { class: 'num' }, String(l.numero)), el('td', {}, l.nome), el('td', { class: 'num' }, String(l.rastreador ?? '')),
       el('td', {}, l.versao), el('td', {}, el('span', { class: `selo ${classe}` }, l.resultado)),
       el('td', { class: 'num' }, String(l.alteracoes ?? '')), el('td', {}, detalhe));
   }

@@ -119,6 +119,9 @@ export function ferramentaDeImportar(editor, perfis) {
     for (const p of lista) escolha.append(el('option', { value: String(p.numero) }, `${p.nome} (${p.numero})`));
     botao.disabled = lista.length === 0;
   });
+  editor.aoCarregar(() => {
+    botao.disabled = editor.alvo.editavel === false || escolha.options.length === 0;
+  });
   botao.addEventListener('click', async () => {
     if (!escolha.value || !editor.alvo) return;
     try {
