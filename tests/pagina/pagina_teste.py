@@ -249,7 +249,8 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.banco.valor(perfil, 14, 1, 'F'), '88')
         self.id('perfil-apagar').click()
         self.escolhe_no_dialogo('sim')
-        espera(lambda: not self.banco.sql(f'select IdPadrao from tPadrao where IdPadrao = {perfil};'))
+        espera(lambda: self.id('perfil-situacao').text == f'Perfil {perfil} apagado.')
+        self.assertEqual(self.banco.sql(f'select IdPadrao from tPadrao where IdPadrao = {perfil};'), [])
         espera(lambda: not self.nav.find_elements(By.CSS_SELECTOR, f'#escolha-perfil option[value="{perfil}"]'))
 
     def test_historico_filtro_paginas_e_restauracao(self):

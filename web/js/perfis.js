@@ -3,7 +3,7 @@
 // a new profile, deleting one under the name seen.
 import { api, ErroApi } from './api.js';
 import { confirma, pedeTexto } from './dialogo.js';
-import { $, el, limpa } from './dom.js';
+import { $, el, limpa, texto } from './dom.js';
 
 export class Perfis {
   constructor() {
@@ -48,6 +48,7 @@ export function ferramentaGravarComoPerfil(editor, perfis, aoCriar) {
 // The profile view: pick, open, step, delete.
 export function ligaVisaoDePerfis(editor, perfis) {
   const escolha = $('escolha-perfil'), abrir = $('perfil-abrir'), apagar = $('perfil-apagar');
+  const situacao = $('perfil-situacao');
   perfis.aoMudar((lista) => {
     const antes = escolha.value;
     limpa(escolha);
@@ -61,6 +62,7 @@ export function ligaVisaoDePerfis(editor, perfis) {
       `O perfil ${editor.alvo.numero} tem alterações não salvas. Descartá-las?`, 'Descartar'))) return;
     try {
       await editor.carrega(numero);
+      texto(situacao, '');
       escolha.value = String(numero);
       apagar.disabled = false;
     } catch (e) {
@@ -85,10 +87,7 @@ export function ligaVisaoDePerfis(editor, perfis) {
       editor.corpo.hidden = true;
       apagar.disabled = true;
       await perfis.atualiza();
-      editor.avisa(r.mensagem, 'ok');
-      editor.corpo.hidden = true;
-      $('aviso-geral').hidden = false;
-      $('aviso-geral').textContent = r.mensagem;
+      texto(situacao, r.mensagem);
     } catch (e) {
       if (!(e instanceof ErroApi)) throw e;
       editor.mostraFalha(e.message);
