@@ -347,6 +347,16 @@ class Pagina(unittest.TestCase):
         teclas(Keys.ENTER)
         espera(lambda: 'gravada' in self.mensagem())
         self.assertEqual(self.banco.valor(100000, 16, 1), '900')
+        self.assertEqual(ativo().get_attribute('id'), 'mensagem-veiculo')  # the outcome, not the page's top
+
+        # Leaving asks first only with an unsaved edit (the page's own
+        # handler; the driver answers the browser's question by itself).
+        sair = ("const e = new Event('beforeunload', {cancelable: true});"
+                "window.dispatchEvent(e); return e.defaultPrevented;")
+        self.assertFalse(self.nav.execute_script(sair))
+        tab_ate(lambda e: e.get_attribute('id') == 'campo-veiculo-16-1')
+        teclas('0')
+        self.assertTrue(self.nav.execute_script(sair))
 
     def test_lote_simulacao_aplicacao_e_cancelamento(self):
         self.banco.gera_frota(300000, 400)

@@ -46,7 +46,7 @@ export class Editor {
     this.acoes = el('div', { class: 'acoes', role: 'group', 'aria-label': 'Ações' },
       this.btnSalvar, this.btnRestaurar, this.contagem);
     this.ferramentas = el('div', { class: 'ferramentas' });
-    this.mensagem = el('p', { class: 'mensagem', id: `mensagem-${id}`, role: 'status' });
+    this.mensagem = el('p', { class: 'mensagem', id: `mensagem-${id}`, role: 'status', tabindex: '-1' });
     this.resumoFalha = el('div', { class: 'falha', id: `falha-${id}`, role: 'alert', hidden: true });
     this.listaAbas = el('div', { role: 'tablist', class: 'abas', 'aria-label': 'Seções' });
     this.paineis = el('div', { class: 'paineis' });
@@ -69,6 +69,8 @@ export class Editor {
 
   mostra(dados) {
     const abaAntes = this.abas.selecionada()?.dataset.secao;
+    // A keyboard user stays where they were when the fields are rebuilt (after a save).
+    const focado = this.corpo.contains(document.activeElement) ? document.activeElement.id : '';
     this.alvo = dados.alvo;
     this.mostraCabecalho();
     this.montaCampos(dados.campos, abaAntes);
@@ -77,6 +79,7 @@ export class Editor {
     texto(this.mensagem, '');
     this.atualizaEstado();
     for (const f of this.ouvintes) f(this);
+    if (focado) document.getElementById(focado)?.focus();
     performance.mark(`tarvik:campos-${this.tipo}`); // bench/pagina.py: the fields are shown
   }
 
@@ -227,9 +230,11 @@ export class Editor {
   }
 
   async grava(sobrescrever = false) {
-    if (!this.sujo()) return;
+    // Save stays enabled (and focused) while it runs: a disabled button would drop the keyboard's focus.
+    if (!this.sujo() || this.gravando) return;
+    this.gravando = true;
+    let divergencia = null;
     this.limpaFalhas();
-    this.btnSalvar.disabled = true;
     this.avisa('Gravando…');
     try {
       const r = await api.post('/api/v1/gravacoes', {
@@ -237,16 +242,22 @@ export class Editor {
       });
       await this.carrega(this.alvo.numero);
       this.avisa(r.mensagem, 'ok');
+      // Save is disabled once saved: the message that tells the outcome takes the focus.
+      const foco = document.activeElement;
+      if (!this.corpo.contains(foco) || foco.disabled) this.mensagem.focus();
     } catch (e) {
       this.atualizaEstado();
       if (!(e instanceof ErroApi)) throw e;
       if (e.status === 422 && e.corpo.falhas) this.mostraFalhasDosCampos(e);
-      else if (e.status === 409 && e.corpo.campos) await this.divergencia(e);
+      else if (e.status === 409 && e.corpo.campos) divergencia = e;
       else {
         this.avisa('');
         this.mostraFalha(e.message);
       }
+    } finally {
+      this.gravando = false;
     }
+    if (divergencia) await this.divergencia(divergencia);
   }
 
   // Each failure in the red box beside its field (by section and token);
