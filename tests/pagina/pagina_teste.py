@@ -3,6 +3,7 @@
 tarvik-servidor, a fresh database per test (SQLite or PostgreSQL, by
 TARVIK_BANCO), what was saved read back over a connection of the test's own."""
 import os
+import re
 import sys
 import unittest
 
@@ -405,9 +406,13 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.banco.sql("select count(*) from tConfVeiculo where IdVeiculo between 300000 and 300399 "
                                         "and Secao = 14 and Token = 1 and Status = 'P' and Valor = '20';")[0][0],
                          str(gravados))
-        # Undone: a new dry run, applied.
+        # Undone: a new dry run, applied; by this run's button, or by the id it shows.
+        lote = re.search(r'Lote ([0-9a-f-]{36})', self.id('lote-resumo').text).group(1)
         self.id('lote-desfazer').click()
         espera(lambda: 'Simulação' in self.id('lote-titulo').text)
+        self.assertEqual(len(tabela.find_elements(By.CSS_SELECTOR, 'tbody tr')), gravados)
+        self.id('lote-desfazer-id').send_keys(lote, Keys.ENTER)
+        espera(lambda: 'Simulação' in self.id('lote-titulo').text and self.id('lote-aplicar').is_displayed())
         self.id('lote-aplicar').click()
         self.escolhe_no_dialogo('sim')
         espera(lambda: 'terminada' in self.id('lote-titulo').text, 120)

@@ -215,7 +215,13 @@ export function ligaLote(raiz, perfis) {
   const resultado = el('section', { id: 'lote-plano', hidden: true, 'aria-label': 'Plano' },
     el('h2', { id: 'lote-titulo' }, 'Simulação'), resumo, el('div', { class: 'acoes' }, aplicar, cancelar, relatorio, desfazer),
     barra, tabela.raiz);
-  limpa(raiz).append(el('h2', {}, 'Alterações em lote'), formulario, falha, resultado);
+  // Any earlier run, by the id that tarvik-cli, the window or this page printed.
+  const idDesfazer = el('input', { id: 'lote-desfazer-id', autocomplete: 'off', spellcheck: 'false',
+    placeholder: '00000000-0000-0000-0000-000000000000' });
+  const desfazerOutro = el('form', { class: 'linha-form desfazer-outro', novalidate: true },
+    el('label', { for: 'lote-desfazer-id' }, 'Desfazer um lote pelo id'), idDesfazer,
+    el('button', { type: 'submit', id: 'lote-desfazer-simular' }, 'Simular o desfazer'));
+  limpa(raiz).append(el('h2', {}, 'Alterações em lote'), formulario, desfazerOutro, falha, resultado);
 
   let plano = null;
 
@@ -230,9 +236,10 @@ export function ligaLote(raiz, perfis) {
     resultado.hidden = false;
     const terminado = p.estado === 'terminado', aplicando = p.estado === 'aplicando';
     texto($('lote-titulo'), terminado ? 'Execução terminada' : aplicando ? 'Aplicando…' : 'Simulação: nada foi gravado');
-    let t = p.resumo || '';
+    let t = (p.resumo || '').trim();
     if (p.mensagem) t += `${t ? ' ' : ''}${p.mensagem}`;
     if (p.inexistentes?.length) t += ` Não existem: ${p.inexistentes.join(', ')}.`;
+    if (p.lote) t += `\nLote ${p.lote} (para desfazê-lo depois, pelo id).`;
     texto(resumo, t);
     aplicar.hidden = p.estado !== 'simulado';
     cancelar.hidden = !aplicando;
@@ -259,17 +266,22 @@ export function ligaLote(raiz, perfis) {
     }
   };
 
+  // One dry run at a time; the button stays enabled, so the keyboard's focus stays on it.
+  let simulando = false;
   const simula = async (corpo) => {
-    const simular = $('lote-simular');
-    simular.disabled = true;
+    if (simulando) return;
+    simulando = true;
+    texto($('lote-titulo'), 'Simulando…');
+    aplicar.hidden = true;
     try {
       mostraPlano(await api.post('/api/v1/lotes', corpo));
       $('lote-titulo').focus();
     } catch (e) {
       if (!(e instanceof ErroApi)) throw e;
+      if (plano) mostraPlano(plano); // the earlier plan, its report link included, as it was
       mostraFalha(e);
     } finally {
-      simular.disabled = false;
+      simulando = false;
     }
   };
 
@@ -310,6 +322,10 @@ export function ligaLote(raiz, perfis) {
   });
 
   desfazer.addEventListener('click', () => simula({ fonte: { desfazer: plano.lote } }));
+  desfazerOutro.addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    if (idDesfazer.value.trim()) simula({ fonte: { desfazer: idDesfazer.value.trim() } });
+  });
 
   $('lote-titulo').tabIndex = -1;
 }

@@ -3,12 +3,12 @@
 // next number, as the window's do.
 import { api, consulta, ErroApi } from './api.js';
 import { confirma } from './dialogo.js';
-import { $, el, limpa } from './dom.js';
+import { $, el, limpa, texto } from './dom.js';
 
 const ESPERA_MS = 150;
 
 export function ligaBusca(editor) {
-  const entrada = $('busca-veiculo'), lista = $('sugestoes-veiculo');
+  const entrada = $('busca-veiculo'), lista = $('sugestoes-veiculo'), situacao = $('busca-situacao');
   let itens = [], ativo = -1, pedido = 0, relogio = 0;
 
   const fecha = () => {
@@ -34,11 +34,11 @@ export function ligaBusca(editor) {
     try {
       const dados = await editor.carrega(numero, sentido);
       entrada.value = String(dados.alvo.numero);
+      texto(situacao, '');
       history.replaceState(null, '', `#veiculo=${dados.alvo.numero}`);
     } catch (e) {
       if (!(e instanceof ErroApi)) throw e;
-      editor.avisa(e.message, 'erro');
-      if (!editor.alvo) editor.corpo.hidden = false;
+      texto(situacao, e.message); // the vehicle shown, if any, stays as it was
     }
   };
 
