@@ -703,3 +703,30 @@ TEST(Servidor, Importacao) {
     EXPECT_EQ(c.Post("/api/v1/importacoes", {{"alvo", Alvo(999999)}, {"arquivo", original}}).status, 404);
     EXPECT_EQ(c.Post("/api/v1/importacoes", {{"alvo", Alvo(100000)}, {"arquivo", "{"}}).status, 400);
 }
+
+// With a certificate and key the server speaks TLS only, and the session's
+// cookie is Secure; a key it cannot read keeps it from starting at all.
+TEST(Servidor, Tls) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    const QString dir = QString::fromStdString(DiretorioTemporario());
+    const QString certificado = dir + "/certificado.pem", chave = dir + "/chave.pem";
+    ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", chave,
+                                            "-out", certificado, "-days", "2", "-subj", "/CN=127.0.0.1"}),
+              0);
+    ServidorEmTeste servidor(b, {{"TARVIK_SERVIDOR_CERTIFICADO", certificado}, {"TARVIK_SERVIDOR_CHAVE", chave}});
+    ASSERT_EQ(servidor.Esquema(), "https");
+    Cliente c(servidor);
+    const Resposta entrada = c.Entra();
+    ASSERT_EQ(entrada.status, 201) << entrada.Texto();
+    EXPECT_NE(entrada.cabecalhos.find("Set-Cookie")->second.find("; Secure"), std::string::npos);
+    EXPECT_EQ(c.Get("/api/v1/veiculos/100000").status, 200);
+
+    httplib::Client claro("127.0.0.1", servidor.Porta());
+    claro.set_read_timeout(5, 0);
+    const httplib::Result semTls = claro.Get("/api/v1/sessao", {{"Cookie", c.cookie}});
+    EXPECT_TRUE(!semTls || semTls->status != 200);
+
+    EXPECT_THROW(ServidorEmTeste(b, {{"TARVIK_SERVIDOR_CERTIFICADO", certificado},
+                                     {"TARVIK_SERVIDOR_CHAVE", dir + "/nenhuma.pem"}}),
+                 std::runtime_error);
+}
