@@ -32,6 +32,9 @@ Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
     const int linhas = a.linhas;
     http->new_task_queue = [linhas] { return new httplib::ThreadPool(static_cast<size_t>(linhas)); };
     http->set_payload_max_length(a.limiteCorpo);
+    // Headers and body go out as separate writes: with Nagle's wait on them
+    // and the client's delayed ACK, every answer would sit 40 ms.
+    http->set_tcp_nodelay(true);
     http->set_logger(Registro);
     http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         // The library's own refusals (413 for a body over the limit, 404 for no route) as JSON too.
