@@ -2,10 +2,11 @@
 """tarvik-servidor under load, on loopback: N sessions at once, each loading
 a vehicle and saving it (every field sent, one changed) R times. Prints p50
 and p99 of a load and of a save, and requests per second.
-  bench/servidor.py PORTA LOGIN [SESSOES=50] [RODADAS=20]"""
+  bench/servidor.py PORTA LOGIN [SESSOES=50] [RODADAS=20]
+A login may hold only 16 sessions: LOGIN,LOGIN2,... spreads them."""
 import http.client, json, sys, threading, time
 
-porta, login = int(sys.argv[1]), sys.argv[2]
+porta, logins = int(sys.argv[1]), sys.argv[2].split(',')
 sessoes = int(sys.argv[3]) if len(sys.argv) > 3 else 50
 rodadas = int(sys.argv[4]) if len(sys.argv) > 4 else 20
 cargas, gravacoes, erros = [], [], []
@@ -20,7 +21,8 @@ def pedido(con, metodo, caminho, corpo=None, cab=None):
 
 def operador(i):
     con = http.client.HTTPConnection('127.0.0.1', porta, timeout=120)
-    st, cookie, corpo = pedido(con, 'POST', '/api/v1/sessao', {'login': login, 'senha': 'x'})
+    st, cookie, corpo = pedido(con, 'POST', '/api/v1/sessao', {'login': logins[i % len(logins)], 'senha': 'x'},
+                              cab={'Content-Type': 'application/json'})
     if st != 201:
         erros.append(st)
         return

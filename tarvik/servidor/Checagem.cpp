@@ -38,4 +38,12 @@ void RecusaSeFalhou(const nucleo::Catalogo &catalogo, const std::vector<nucleo::
     throw r;
 }
 
+void RecusaSeNaoEditavel(const Dono &dono) {
+    if (dono.veiculo && !dono.veiculo->editavel)
+        Recusar(422, "nao-editavel",
+                QString::fromUtf8("O veículo %1 não pode ser editado: %2. Nada foi gravado.")
+                    .arg(dono.chave.id)
+                    .arg(dono.veiculo->motivo));
+}
+
 } // namespace servidor

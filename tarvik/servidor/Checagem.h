@@ -22,4 +22,7 @@ QJsonArray FalhasJson(const nucleo::Catalogo &catalogo, const std::vector<nucleo
 void RecusaSeFalhou(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas,
                     const Dono &dono);
 
+// 422 for a vehicle that the tracker filter does not let anyone edit.
+void RecusaSeNaoEditavel(const Dono &dono);
+
 } // namespace servidor

@@ -1,5 +1,6 @@
 #include "LinhasDoLote.h"
 
+#include "nucleo/Checagem.h"
 #include "nucleo/Csv.h"
 #include "nucleo/LinhaDoLote.h"
 
@@ -38,7 +39,7 @@ QJsonObject VeiculoJson(const nucleo::Catalogo &catalogo, const nucleo::PlanoDoV
         falhas.append(QJsonObject{{"secao", f.secao},
                                   {"token", f.token},
                                   {"legenda", Legenda(catalogo, f.secao, f.token)},
-                                  {"mensagem", f.mensagem},
+                                  {"mensagem", nucleo::MensagemDaFalha(f)},
                                   {"sem_permissao", f.semPermissao}});
     o["campos"] = campos;
     o["falhas"] = falhas;

@@ -4,6 +4,7 @@
 #include "Alvos.h"
 #include "ArquivoDoPedido.h"
 #include "Checagem.h"
+#include "Escrita.h"
 #include "Respostas.h"
 #include "Servidor.h"
 #include "nucleo/ArquivoDeConfiguracao.h"
@@ -24,13 +25,6 @@ void Exporta(Pedido &p, char status) {
     const std::string nome =
         std::string(dono.perfil ? "perfil" : "veiculo") + "-" + std::to_string(dono.chave.id) + ".json";
     RespondeArquivo(p.res, texto.toStdString(), nome);
-}
-
-// The text that would be stored, so that "0x1E" and "30" are the same value.
-QString ComoGravado(const nucleo::Entrada &e, const QString &texto) {
-    if (texto.isEmpty()) return texto;
-    const std::optional<std::string> gravado = PreparaValor(e.secao, e.token, ParaBanco(texto));
-    return gravado ? DoBanco(*gravado) : texto;
 }
 
 // "arquivo" is the file's text, as it was read: its form is checked as the
@@ -84,12 +78,50 @@ void Diferencas(Pedido &p) {
     Responde(p.res, 200, resposta);
 }
 
+// A file written into an owner, as tarvik-cli gravar --arquivo: only the
+// fields it holds change; one that the vehicle's tracker keeps fixed is
+// left as it is, and said so.
+void Importa(Pedido &p) {
+    const Corpo corpo(p.req, {"alvo", "arquivo"});
+    const nucleo::Dono chave = LeAlvo(corpo);
+    const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
+    std::optional<int32_t> modelo;
+    const nucleo::CamposDoArquivo campos = LeCamposDoArquivo(catalogo, corpo.Texto("arquivo"), modelo);
+    const Dono dono = CarregaDono(p.nucleo, chave);
+    RecusaSeNaoEditavel(dono);
+    nucleo::ValoresAChecar aChecar;
+    std::vector<nucleo::Mudanca> mudancas;
+    QJsonArray fixos;
+    for (const auto &[posicao, valor] : campos) {
+        const nucleo::Entrada &e = catalogo[posicao];
+        const QString atual = posicao < dono.valores.size() ? dono.valores[posicao] : QString();
+        const bool muda = ComoGravado(e, valor) != ComoGravado(e, atual);
+        if (muda && dono.veiculo && nucleo::CampoFixo(dono.veiculo->modelo, e.secao, e.token)) {
+            fixos.append(QJsonObject{
+                {"secao", e.secao}, {"token", e.token}, {"legenda", e.descricao}, {"atual", atual}, {"arquivo", valor}});
+            continue;
+        }
+        aChecar.emplace_back(posicao, valor);
+        if (muda) mudancas.push_back({posicao, valor});
+    }
+    RecusaSeFalhou(catalogo, Checa(p.nucleo, aChecar, dono.Modelo()), dono);
+    QJsonObject resposta{{"alteracoes", static_cast<qint64>(mudancas.size())}, {"fixos", fixos}};
+    if (mudancas.empty()) {
+        resposta["mensagem"] = QString::fromUtf8("Nada a alterar no %1.").arg(dono.Nome());
+    } else {
+        GravaMudancas(p, dono, mudancas, dono.valores, false, "servidor");
+        resposta["mensagem"] = QString::fromUtf8("%1 no %2.").arg(AlteracoesGravadas(mudancas.size()), dono.Nome());
+    }
+    Responde(p.res, 200, resposta);
+}
+
 } // namespace
 
 void RotasDeArquivos(Servidor &s) {
     s.Le(R"(/api/v1/veiculos/(-?\d{1,9})/arquivo)", [](Pedido &p) { Exporta(p, 'P'); });
     s.Le(R"(/api/v1/perfis/(-?\d{1,9})/arquivo)", [](Pedido &p) { Exporta(p, 'F'); });
     s.Muda("POST", "/api/v1/diferencas", Diferencas);
+    s.Muda("POST", "/api/v1/importacoes", Importa);
 }
 
 } // namespace servidor

@@ -5,6 +5,7 @@
 #include "Alvos.h"
 #include "CamposDoPedido.h"
 #include "Checagem.h"
+#include "Escrita.h"
 #include "Respostas.h"
 #include "Servidor.h"
 #include "nucleo/Gravacao.h"
@@ -36,27 +37,6 @@ void Valida(Pedido &p) {
              {{"falhas", QJsonArray()}, {"mensagem", QString::fromUtf8("Nenhuma falha de validação.")}});
 }
 
-// What will be stored for a value: an integer in its canonical form.
-QString Armazenado(const nucleo::Entrada &e, const QString &valor) {
-    if (valor.isEmpty()) return {};
-    const std::optional<std::string> preparado = PreparaValor(e.secao, e.token, ParaBanco(valor));
-    return preparado ? DoBanco(*preparado) : valor;
-}
-
-[[noreturn]] void RecusaDivergencia(const nucleo::Catalogo &catalogo, const nucleo::Resultado &r) {
-    QJsonArray campos;
-    for (const nucleo::Divergencia &d : r.divergencias) {
-        const nucleo::Entrada &e = catalogo[d.posicao];
-        campos.append(QJsonObject{{"secao", e.secao},
-                                  {"token", e.token},
-                                  {"legenda", e.descricao},
-                                  {"carregado", d.carregado},
-                                  {"atual", d.atual},
-                                  {"autor", d.autor}});
-    }
-    throw Recusa{409, TipoDe(r.falha), r.mensagem, {{"campos", campos}}};
-}
-
 void Grava(Pedido &p) {
     const Corpo corpo(p.req, {"alvo", "campos", "sobrescrever"});
     const nucleo::Dono chave = LeAlvo(corpo);
@@ -64,11 +44,7 @@ void Grava(Pedido &p) {
     const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
     const std::vector<CampoPedido> campos = LeCampos(catalogo, corpo, true);
     const Dono dono = CarregaDono(p.nucleo, chave);
-    if (dono.veiculo && !dono.veiculo->editavel)
-        Recusar(422, "nao-editavel",
-                QString::fromUtf8("O veículo %1 não pode ser editado: %2. Nada foi gravado.")
-                    .arg(dono.chave.id)
-                    .arg(dono.veiculo->motivo));
+    RecusaSeNaoEditavel(dono);
     // The guard compares with what the client loaded; the fields it did not send, with what is stored now.
     nucleo::Valores lidos = dono.valores;
     lidos.resize(catalogo.size());
@@ -76,7 +52,7 @@ void Grava(Pedido &p) {
     for (const CampoPedido &c : campos) {
         const nucleo::Entrada &e = catalogo[c.posicao];
         lidos[c.posicao] = *c.carregado;
-        if (Armazenado(e, c.valor) == *c.carregado) continue;
+        if (ComoGravado(e, c.valor) == *c.carregado) continue;
         if (dono.veiculo && nucleo::CampoFixo(dono.veiculo->modelo, e.secao, e.token))
             Recusar(422, "nao-editavel",
                     QString::fromUtf8("Seção %1, token %2 é fixo no rastreador %3. Nada foi gravado.")
@@ -92,22 +68,10 @@ void Grava(Pedido &p) {
             {{"alteracoes", 0}, {"mensagem", QString::fromUtf8("Nada a alterar no %1.").arg(dono.Nome())}});
         return;
     }
-    nucleo::Autoria &autoria = p.sessao.Autoria();
-    autoria.origem = sobrescrever ? "sobrescrita" : "servidor";
-    const nucleo::Resultado r = nucleo::Grava(p.nucleo, dono.chave, mudancas, lidos,
-                                              dono.perfil ? dono.perfil->nome : QString(), sobrescrever);
-    autoria.origem = "servidor";
-    if (r.falha == nucleo::Falha::Divergencia) RecusaDivergencia(catalogo, r);
-    if (r.semResposta)
-        throw Recusa{503, "sem-resposta", r.mensagem, {{"gravacao", r.semResposta->idGravacao}}};
-    Exige(r);
+    GravaMudancas(p, dono, mudancas, lidos, sobrescrever, sobrescrever ? "sobrescrita" : "servidor");
     Responde(p.res, 200,
              {{"alteracoes", static_cast<qint64>(mudancas.size())},
-              {"mensagem", QString::fromUtf8("%1 no %2.")
-                               .arg(mudancas.size() == 1
-                                        ? QString::fromUtf8("1 alteração gravada")
-                                        : QString::fromUtf8("%1 alterações gravadas").arg(mudancas.size()),
-                                    dono.Nome())}});
+              {"mensagem", QString::fromUtf8("%1 no %2.").arg(AlteracoesGravadas(mudancas.size()), dono.Nome())}});
 }
 
 } // namespace

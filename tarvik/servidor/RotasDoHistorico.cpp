@@ -3,6 +3,7 @@
 // put back as a save of its own.
 #include "Alvos.h"
 #include "Checagem.h"
+#include "Escrita.h"
 #include "Respostas.h"
 #include "Servidor.h"
 #include "nucleo/Direitos.h"
@@ -149,11 +150,7 @@ void Restaura(Pedido &p) {
     if (!gravacao)
         Recusar(404, "nao-encontrado",
                 QString::fromUtf8("O %1 não tem a gravação %2 no histórico.").arg(dono.Nome(), idGravacao));
-    if (dono.veiculo && !dono.veiculo->editavel)
-        Recusar(422, "nao-editavel",
-                QString::fromUtf8("O veículo %1 não pode ser editado: %2. Nada foi gravado.")
-                    .arg(dono.chave.id)
-                    .arg(dono.veiculo->motivo));
+    RecusaSeNaoEditavel(dono);
     const nucleo::Restauracao restauracao = nucleo::ParaRestaurar(catalogo, *gravacao);
     nucleo::ValoresAChecar aChecar;
     for (const nucleo::Mudanca &m : restauracao.mudancas)
@@ -181,18 +178,8 @@ void Restaura(Pedido &p) {
         Responde(p.res, 200, resposta);
         return;
     }
-    autoria.origem = "restauracao";
-    const nucleo::Resultado r = nucleo::Grava(p.nucleo, dono.chave, mudancas, dono.valores,
-                                              dono.perfil ? dono.perfil->nome : QString(), sobrescrever);
-    autoria.origem = "servidor";
-    if (r.semResposta)
-        throw Recusa{503, "sem-resposta", r.mensagem, {{"gravacao", r.semResposta->idGravacao}}};
-    Exige(r);
-    resposta["mensagem"] =
-        QString::fromUtf8("%1 no %2.")
-            .arg(mudancas.size() == 1 ? QString::fromUtf8("1 alteração gravada")
-                                      : QString::fromUtf8("%1 alterações gravadas").arg(mudancas.size()),
-                 dono.Nome());
+    GravaMudancas(p, dono, mudancas, dono.valores, sobrescrever, "restauracao");
+    resposta["mensagem"] = QString::fromUtf8("%1 no %2.").arg(AlteracoesGravadas(mudancas.size()), dono.Nome());
     Responde(p.res, 200, resposta);
 }
 

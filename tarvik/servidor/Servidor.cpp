@@ -57,8 +57,8 @@ Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
     const int linhas = a.linhas;
     http->new_task_queue = [linhas] { return new httplib::ThreadPool(static_cast<size_t>(linhas)); };
     http->set_payload_max_length(a.limiteCorpo);
-    // httplib writes a response's headers and body apart: with Nagle's
-    // algorithm the body waits for the client's delayed ACK, some 40 ms.
+    // Headers and body go out as separate writes: with Nagle's wait on them
+    // and the client's delayed ACK, every answer would sit 40 ms.
     http->set_tcp_nodelay(true);
     http->set_logger(Registro);
     http->set_error_handler([](const httplib::Request &, httplib::Response &res) {

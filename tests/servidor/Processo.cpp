@@ -25,6 +25,7 @@ ServidorEmTeste::ServidorEmTeste(const Banco &banco, const std::map<QString, QSt
         throw std::runtime_error("tarvik-servidor não começou: " + primeira.toStdString() +
                                  Erros().toStdString());
     comLogins = banco.sgbd != Sgbd::Sqlite;
+    esquema = primeira.section("://", 0, 0).section(' ', -1).toStdString();
 }
 
 ServidorEmTeste::~ServidorEmTeste() {
@@ -56,8 +57,10 @@ std::string Resposta::Texto() const {
     return std::to_string(status) + " " + QJsonDocument(corpo).toJson(QJsonDocument::Compact).toStdString();
 }
 
-Cliente::Cliente(ServidorEmTeste &s) : servidor(s), http("127.0.0.1", s.Porta()) {
+Cliente::Cliente(ServidorEmTeste &s)
+    : servidor(s), http(s.Esquema() + "://127.0.0.1:" + std::to_string(s.Porta())) {
     http.set_read_timeout(120, 0);
+    http.enable_server_certificate_verification(false); // the test's own certificate
 }
 
 QString LoginDoTeste() { return qEnvironmentVariable("TARVIK_PG_USER"); }

@@ -21,6 +21,8 @@ class ServidorEmTeste {
 
     int Porta() const { return porta; }
     bool ComLogins() const { return comLogins; }
+    // "http" or "https", as it said when it started.
+    const std::string &Esquema() const { return esquema; }
     // The demo's entry token printed last; the next one is printed once it is used.
     std::string Entrada();
     // What the server wrote on stderr so far.
@@ -32,6 +34,7 @@ class ServidorEmTeste {
     QProcess processo;
     int porta = 0;
     bool comLogins = true;
+    std::string esquema;
     std::string entrada;
 };
 

@@ -739,3 +739,70 @@ TEST(Servidor, PaginaSemPasta) {
     EXPECT_EQ(r->status, 404);
     EXPECT_TRUE(servidor.Erros().contains(U("a pasta da página (Pagina) não existe: /nao/existe/web")));
 }
+
+// A file written into a vehicle, as tarvik-cli gravar --arquivo: only what
+// differs is saved, in the history under the session's name; a value its
+// checks refuse saves nothing, and the corrected file then goes through.
+TEST(Servidor, Importacao) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    int status = 0;
+    const QString original = QString::fromStdString(Baixa(servidor, c, "/api/v1/veiculos/100000/arquivo", status));
+    ASSERT_EQ(status, 200);
+    auto com141 = [&](const char *valor) {
+        QString texto = original;
+        texto.replace(QRegularExpression(R"x(("secao": 14, "token": 1, "legenda": "[^"]*", "valor": )"30")x"),
+                      QString(R"x(\1"%1")x").arg(valor));
+        return QJsonObject{{"alvo", Alvo(100000)}, {"arquivo", texto}};
+    };
+    const int historico = Conta(b, "select count(*) from tConfHistorico");
+
+    const Resposta igual = c.Post("/api/v1/importacoes", {{"alvo", Alvo(100000)}, {"arquivo", original}});
+    ASSERT_EQ(igual.status, 200) << igual.Texto();
+    EXPECT_EQ(igual.corpo["alteracoes"].toInt(), 0);
+
+    const Resposta recusada = c.Post("/api/v1/importacoes", com141("300"));
+    EXPECT_EQ(recusada.status, 422) << recusada.Texto();
+    EXPECT_EQ(recusada.corpo["falhas"].toArray().at(0)["token"].toInt(), 1);
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    EXPECT_EQ(Conta(b, "select count(*) from tConfHistorico"), historico);
+
+    const Resposta gravada = c.Post("/api/v1/importacoes", com141("44"));
+    ASSERT_EQ(gravada.status, 200) << gravada.Texto();
+    EXPECT_EQ(gravada.corpo["alteracoes"].toInt(), 1);
+    EXPECT_EQ(Valor(b, 100000, 14, 1), "44");
+    EXPECT_EQ(Linhas(b, "select ValorAnterior, ValorNovo, Origem from tConfHistorico where Secao = 14 and Token = 1"),
+              (std::vector<std::vector<std::string>>{{"30", "44", "servidor"}}));
+
+    EXPECT_EQ(c.Post("/api/v1/importacoes", {{"alvo", Alvo(999999)}, {"arquivo", original}}).status, 404);
+    EXPECT_EQ(c.Post("/api/v1/importacoes", {{"alvo", Alvo(100000)}, {"arquivo", "{"}}).status, 400);
+}
+
+// With a certificate and key the server speaks TLS only, and the session's
+// cookie is Secure; a key it cannot read keeps it from starting at all.
+TEST(Servidor, Tls) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    const QString dir = QString::fromStdString(DiretorioTemporario());
+    const QString certificado = dir + "/certificado.pem", chave = dir + "/chave.pem";
+    ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", chave,
+                                            "-out", certificado, "-days", "2", "-subj", "/CN=127.0.0.1"}),
+              0);
+    ServidorEmTeste servidor(b, {{"TARVIK_SERVIDOR_CERTIFICADO", certificado}, {"TARVIK_SERVIDOR_CHAVE", chave}});
+    ASSERT_EQ(servidor.Esquema(), "https");
+    Cliente c(servidor);
+    const Resposta entrada = c.Entra();
+    ASSERT_EQ(entrada.status, 201) << entrada.Texto();
+    EXPECT_NE(entrada.cabecalhos.find("Set-Cookie")->second.find("; Secure"), std::string::npos);
+    EXPECT_EQ(c.Get("/api/v1/veiculos/100000").status, 200);
+
+    httplib::Client claro("127.0.0.1", servidor.Porta());
+    claro.set_read_timeout(5, 0);
+    const httplib::Result semTls = claro.Get("/api/v1/sessao", {{"Cookie", c.cookie}});
+    EXPECT_TRUE(!semTls || semTls->status != 200);
+
+    EXPECT_THROW(ServidorEmTeste(b, {{"TARVIK_SERVIDOR_CERTIFICADO", certificado},
+                                     {"TARVIK_SERVIDOR_CHAVE", dir + "/nenhuma.pem"}}),
+                 std::runtime_error);
+}

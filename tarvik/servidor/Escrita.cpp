@@ -1,0 +1,53 @@
+#include "Escrita.h"
+
+#include "Respostas.h"
+#include "nucleo/Guarda.h"
+#include "nucleo/valores/ClasseValor.h"
+#include "texto/Cp1252.h"
+
+#include <QJsonArray>
+
+namespace servidor {
+
+namespace {
+
+[[noreturn]] void RecusaDivergencia(const nucleo::Catalogo &catalogo, const nucleo::Resultado &r) {
+    QJsonArray campos;
+    for (const nucleo::Divergencia &d : r.divergencias) {
+        const nucleo::Entrada &e = catalogo[d.posicao];
+        campos.append(QJsonObject{{"secao", e.secao},
+                                  {"token", e.token},
+                                  {"legenda", e.descricao},
+                                  {"carregado", d.carregado},
+                                  {"atual", d.atual},
+                                  {"autor", d.autor}});
+    }
+    throw Recusa{409, TipoDe(r.falha), r.mensagem, {{"campos", campos}}};
+}
+
+} // namespace
+
+QString ComoGravado(const nucleo::Entrada &e, const QString &valor) {
+    if (valor.isEmpty()) return valor;
+    const std::optional<std::string> preparado = PreparaValor(e.secao, e.token, ParaBanco(valor));
+    return preparado ? DoBanco(*preparado) : valor;
+}
+
+void GravaMudancas(Pedido &p, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
+                   const nucleo::Valores &lidos, bool sobrescrever, const char *origem) {
+    nucleo::Autoria &autoria = p.sessao.Autoria();
+    autoria.origem = origem;
+    const nucleo::Resultado r = nucleo::Grava(p.nucleo, dono.chave, mudancas, lidos,
+                                              dono.perfil ? dono.perfil->nome : QString(), sobrescrever);
+    autoria.origem = "servidor";
+    if (r.falha == nucleo::Falha::Divergencia) RecusaDivergencia(p.nucleo.catalogo, r);
+    if (r.semResposta)
+        throw Recusa{503, "sem-resposta", r.mensagem, {{"gravacao", r.semResposta->idGravacao}}};
+    Exige(r);
+}
+
+QString AlteracoesGravadas(size_t n) {
+    return n == 1 ? QString::fromUtf8("1 alteração gravada") : QString::fromUtf8("%1 alterações gravadas").arg(n);
+}
+
+} // namespace servidor

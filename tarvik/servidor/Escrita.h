@@ -1,0 +1,23 @@
+// How every writing route ends: the changes saved all or nothing under the
+// session's name, a lost update answered with its fields (409), a commit
+// left unanswered with its save's id (503).
+#pragma once
+
+#include "Alvos.h"
+#include "Servidor.h"
+#include "nucleo/Gravacao.h"
+
+namespace servidor {
+
+// The text that would be stored for a value, so that "0x1E" and "30" are the same.
+QString ComoGravado(const nucleo::Entrada &e, const QString &valor);
+
+// Saves the changes, with lidos (by catalogue position) as the guard's
+// reference, recorded in the history under origem; refuses as described above.
+void GravaMudancas(Pedido &p, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
+                   const nucleo::Valores &lidos, bool sobrescrever, const char *origem);
+
+// "1 alteração gravada", "3 alterações gravadas".
+QString AlteracoesGravadas(size_t n);
+
+} // namespace servidor
