@@ -6,7 +6,7 @@ cd "$raiz"
 ./scripts/install-deps.sh
 build=${TARVIK_BUILD:-$raiz/build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_leitura_dbvia bench_consulta_gravacao bench_ida_e_volta bench_frota
+cmake --build "$build" -j"$(nproc)" --target bench_leitura_dbvia bench_consulta_gravacao bench_ida_e_volta bench_frota tarvik-servidor
 pgdir=$(mktemp -d /tmp/tarvik-pg.XXXXXX)
 trap '"$raiz/scripts/pg.sh" stop "$pgdir"' EXIT
 eval "$(./scripts/pg.sh start "$pgdir")"
@@ -15,3 +15,7 @@ eval "$(./scripts/pg.sh start "$pgdir")"
 "$build/bench/bench_consulta_gravacao"
 "$build/bench/bench_ida_e_volta"
 "$build/bench/bench_frota"
+# The web page in headless Chromium: fields shown and bytes downloaded.
+for banco in sqlite postgresql; do
+  TARVIK_BANCO=$banco TARVIK_SERVIDOR="$build/tarvik/tarvik-servidor" /usr/bin/python3 bench/pagina.py
+done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds tarvik-servidor and serves the embedded demo database on
-# 127.0.0.1 (port 8088 unless TARVIK_SERVIDOR_PORTA says otherwise); it
-# prints the address to open, with a one-time entry token.
+# 127.0.0.1 (port 8088 unless TARVIK_SERVIDOR_PORTA says otherwise), with
+# the web page of web/; it prints the address to open, with a one-time
+# entry token.
 #   ./scripts/servidor.sh [--recriar]
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,4 +18,5 @@ build=${TARVIK_BUILD:-$raiz/build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tarvik-servidor
 ./scripts/demo-db.sh $recriar
+export TARVIK_SERVIDOR_PAGINA=${TARVIK_SERVIDOR_PAGINA:-$raiz/web}
 exec "$build/tarvik/tarvik-servidor" "$@"

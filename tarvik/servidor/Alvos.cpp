@@ -91,6 +91,7 @@ QJsonArray CamposJson(const nucleo::Catalogo &catalogo, const Dono &dono, const 
                                   {"token", e.token},
                                   {"legenda", e.descricao},
                                   {"unidade", nucleo::Unidade(e)},
+                                  {"sufixo", e.sufixo},
                                   {"faixa", e.faixa},
                                   {"tipo", e.tipo},
                                   {"valor", dono.valores[i]},

@@ -16,19 +16,33 @@ QString Parametro(const httplib::Request &req, const char *nome) {
     return QString::fromStdString(req.get_param_value(nome));
 }
 
+// Case and accents aside, so that "onibus" finds "Ônibus".
+QString Dobrado(const QString &s) {
+    QString d = s.normalized(QString::NormalizationForm_D);
+    d.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return d.toCaseFolded();
+}
+
 struct Busca {
     std::optional<int32_t> numero, modelo;
     std::optional<QRegularExpression> nome;
     std::optional<QString> firmware;
+    std::optional<QString> texto; // folded: part of the number, name, model or firmware
 
     bool Aceita(const nucleo::Veiculo &v) const {
         return (!numero || v.numero == *numero) && (!modelo || v.modelo == *modelo) &&
-               (!firmware || v.versao == *firmware) && (!nome || nome->match(v.nome).hasMatch());
+               (!firmware || v.versao == *firmware) && (!nome || nome->match(v.nome).hasMatch()) &&
+               (!texto || TemOTexto(v));
+    }
+
+    bool TemOTexto(const nucleo::Veiculo &v) const {
+        return QString::number(v.numero).contains(*texto) || QString::number(v.modelo).contains(*texto) ||
+               Dobrado(v.nome).contains(*texto) || Dobrado(v.versao).contains(*texto);
     }
 };
 
 Busca LeBusca(const httplib::Request &req) {
-    Busca b{InteiroDaConsulta(req, "numero"), InteiroDaConsulta(req, "modelo"), {}, {}};
+    Busca b{InteiroDaConsulta(req, "numero"), InteiroDaConsulta(req, "modelo"), {}, {}, {}};
     if (req.has_param("nome")) {
         b.nome = nucleo::PadraoDeNome(Parametro(req, "nome"));
         if (!b.nome)
@@ -36,6 +50,11 @@ Busca LeBusca(const httplib::Request &req) {
                                 .arg(Parametro(req, "nome")));
     }
     if (req.has_param("firmware")) b.firmware = Parametro(req, "firmware");
+    // The page's search box: one text for any of them.
+    if (req.has_param("texto")) {
+        const QString texto = Dobrado(Parametro(req, "texto").trimmed());
+        if (!texto.isEmpty()) b.texto = texto;
+    }
     return b;
 }
 

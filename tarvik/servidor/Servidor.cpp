@@ -25,6 +25,31 @@ void Registro(const httplib::Request &req, const httplib::Response &res) {
             req.path.c_str(), res.status);
 }
 
+// The page's own files: types that a module script and a strict browser
+// accept, and a policy that runs no script but the page's own files (no
+// inline script, no other site), so a stored name can never run as code.
+void ServePagina(httplib::Server &http, const QString &pasta) {
+    if (pasta.isEmpty()) return;
+    if (!http.set_mount_point("/", pasta.toLocal8Bit().constData())) {
+        fprintf(stderr, "tarvik-servidor: a pasta da página (Pagina) não existe: %s; a página não é servida.\n",
+                pasta.toLocal8Bit().constData());
+        return;
+    }
+    http.set_file_extension_and_mimetype_mapping("html", "text/html; charset=utf-8");
+    http.set_file_extension_and_mimetype_mapping("js", "text/javascript; charset=utf-8");
+    http.set_file_extension_and_mimetype_mapping("css", "text/css; charset=utf-8");
+    http.set_file_extension_and_mimetype_mapping("svg", "image/svg+xml");
+    http.set_file_request_handler([](const httplib::Request &, httplib::Response &res) {
+        res.set_header("Content-Security-Policy",
+                       "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+                       "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'");
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_header("Referrer-Policy", "same-origin");
+        // Checked again on each load: an updated page is used at once.
+        res.set_header("Cache-Control", "no-cache");
+    });
+}
+
 } // namespace
 
 Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
@@ -52,7 +77,7 @@ Servidor::Servidor(const AjustesServidor &a, Conexoes &c)
         RespondeRecusa(
             res, {500, "interno", QString::fromUtf8("Erro interno do servidor; nada foi gravado."), {}});
     });
-    if (!a.pastaPagina.isEmpty()) http->set_mount_point("/", a.pastaPagina.toLocal8Bit().constData());
+    ServePagina(*http, a.pastaPagina);
     RotasDaSessao(*this);
     RotasDeConsulta(*this);
     RotasDeGravacao(*this);

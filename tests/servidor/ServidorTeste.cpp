@@ -222,6 +222,28 @@ TEST(Servidor, Consultas) {
         EXPECT_EQ(v["rastreador"].toInt(), 2000);
     EXPECT_EQ(c.Get("/api/v1/veiculos?firmware=2.10&tamanho=500").corpo["veiculos"][0]["versao"].toString(),
               "2.10");
+    // The page's search box: one text, part of the number, name, model or
+    // firmware, case and accents aside.
+    struct Texto {
+        const char *texto;
+        std::vector<int> numeros;
+    };
+    for (const Texto &caso : {Texto{"SCANIA", {100000}},
+                              Texto{"onibus%20marcopolo%202", {100030, 100031, 100032, 100035}},
+                              Texto{"10009", {100090, 100095}},
+                              Texto{"545", {100090}},
+                              Texto{"7-1", {100035}},
+                              Texto{"nada%20assim", {}}}) {
+        SCOPED_TRACE(caso.texto);
+        const Resposta r = c.Get(std::string("/api/v1/veiculos?tamanho=500&texto=") + caso.texto);
+        ASSERT_EQ(r.status, 200) << r.Texto();
+        std::vector<int> numeros;
+        for (const QJsonValue &v : r.corpo["veiculos"].toArray())
+            numeros.push_back(v["numero"].toInt());
+        EXPECT_EQ(numeros, caso.numeros);
+        EXPECT_EQ(r.corpo["total"].toInt(), static_cast<int>(caso.numeros.size()));
+    }
+    EXPECT_EQ(c.Get("/api/v1/veiculos?texto=%20&tamanho=500").corpo["total"].toInt(), total);
     for (const char *ruim :
          {"/api/v1/veiculos?nome=%5Babc", "/api/v1/veiculos?modelo=x", "/api/v1/veiculos?tamanho=0",
           "/api/v1/veiculos/99999999999", "/api/v1/veiculos/100000?sentido=x"})
@@ -234,6 +256,8 @@ TEST(Servidor, Consultas) {
     const QJsonObject ignicao = CampoDe(veiculo, 14, 1);
     EXPECT_EQ(ignicao["legenda"].toString(), U("Tempo de Ignição Ligada"));
     EXPECT_EQ(ignicao["valor"].toString(), "30");
+    EXPECT_EQ(ignicao["sufixo"].toString(), "s");
+    EXPECT_EQ(ignicao["faixa"].toString(), "0..255");
     EXPECT_EQ(ignicao["alteravel"].toBool(), true);
     EXPECT_EQ(CampoDe(veiculo, 25, 1)["alteravel"].toBool(), false); // fixed on a 1310
     // The window's arrows: the next number.
@@ -662,6 +686,58 @@ TEST(Servidor, ArquivoEDiferencas) {
     }
     c.mandaCsrf = false;
     EXPECT_EQ(c.Post("/api/v1/diferencas", Diferenca(100000, original)).status, 403);
+}
+
+// The page's files, when Pagina names their folder: the types that a module
+// script needs and a policy that runs no inline script; nothing outside the
+// folder; the API beside them as before; the demo's link lands on the page.
+TEST(Servidor, PaginaServida) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b, {{"TARVIK_SERVIDOR_PAGINA", QString::fromStdString(Fonte("web"))}});
+    httplib::Client http("127.0.0.1", servidor.Porta());
+    struct Caso {
+        const char *caminho;
+        const char *tipo;
+    };
+    for (const Caso &caso : {Caso{"/", "text/html; charset=utf-8"},
+                             Caso{"/js/principal.js", "text/javascript; charset=utf-8"},
+                             Caso{"/estilo.css", "text/css; charset=utf-8"}}) {
+        SCOPED_TRACE(caso.caminho);
+        const httplib::Result r = http.Get(caso.caminho);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(r->get_header_value("Content-Type"), caso.tipo);
+        EXPECT_EQ(r->get_header_value("X-Content-Type-Options"), "nosniff");
+        const std::string politica = r->get_header_value("Content-Security-Policy");
+        EXPECT_NE(politica.find("script-src 'self'"), std::string::npos) << politica;
+        EXPECT_EQ(politica.find("unsafe-inline"), std::string::npos) << politica;
+    }
+    for (const char *fora : {"/../CMakeLists.txt", "/%2e%2e/CMakeLists.txt", "/js/../../README.md"}) {
+        const httplib::Result r = http.Get(fora);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 404) << fora;
+    }
+    const httplib::Result api = http.Get("/api/v1/veiculos");
+    ASSERT_TRUE(api);
+    EXPECT_EQ(api->status, 401);
+
+    if (servidor.ComLogins()) return;
+    const httplib::Result link = http.Get("/entrar?token=" + servidor.Entrada());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->status, 303);
+    EXPECT_EQ(link->get_header_value("Location"), "/");
+    EXPECT_NE(link->get_header_value("Set-Cookie").find("HttpOnly"), std::string::npos);
+}
+
+// A folder that is not there is said at start, and the API works without the page.
+TEST(Servidor, PaginaSemPasta) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b, {{"TARVIK_SERVIDOR_PAGINA", "/nao/existe/web"}});
+    httplib::Client http("127.0.0.1", servidor.Porta());
+    const httplib::Result r = http.Get("/");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 404);
+    EXPECT_TRUE(servidor.Erros().contains(U("a pasta da página (Pagina) não existe: /nao/existe/web")));
 }
 
 // A file written into a vehicle, as tarvik-cli gravar --arquivo: only what
