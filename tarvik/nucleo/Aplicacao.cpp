@@ -8,6 +8,7 @@
 #include "texto/Cp1252.h"
 
 #include <QUuid>
+#include <unordered_map>
 
 namespace nucleo {
 
@@ -153,6 +154,44 @@ Resultado TudoSemResposta(Plano &plano) {
         QString::fromUtf8("A conexão com o servidor caiu depois do pedido de confirmação do lote."));
 }
 
+// Why a vehicle may not be written as planned: the dry run's checks were
+// made for the tracker, firmware and admission it had then.
+QString MudouDesdeASimulacao(const Veiculo &antes, const Veiculo *agora) {
+    if (!agora) return QString::fromUtf8("o veículo não existe mais");
+    if (agora->modelo != antes.modelo)
+        return QString::fromUtf8("o rastreador mudou de %1 para %2").arg(antes.modelo).arg(agora->modelo);
+    if (agora->versao != antes.versao)
+        return QString::fromUtf8("o firmware mudou de %1 para %2").arg(antes.versao, agora->versao);
+    if (!agora->editavel) return agora->motivo;
+    return {};
+}
+
+// The vehicles as the database holds them now: one that changed since the
+// dry run is left as it is (Falhou), and all or nothing, nothing is written.
+Resultado ConfereVeiculos(Sessao &s, Plano &plano, bool tudoOuNada) {
+    std::vector<Veiculo> todos;
+    if (Resultado r = ListaVeiculos(s, todos); !r.Ok()) return r;
+    std::unordered_map<int32_t, const Veiculo *> agora;
+    for (const Veiculo &v : todos)
+        agora[v.numero] = &v;
+    size_t mudados = 0;
+    for (PlanoDoVeiculo &p : plano.veiculos) {
+        if (p.desfecho != Desfecho::Mudaria) continue;
+        const auto achado = agora.find(p.veiculo.numero);
+        const QString motivo = MudouDesdeASimulacao(p.veiculo, achado == agora.end() ? nullptr : achado->second);
+        if (motivo.isEmpty()) continue;
+        p.desfecho = Desfecho::Falhou;
+        p.motivo = motivo + QString::fromUtf8(" desde a simulação; simule de novo");
+        ++mudados;
+    }
+    if (!tudoOuNada || mudados == 0) return {};
+    NaoFeitos(plano, QString::fromUtf8("outro veículo mudou desde a simulação"));
+    return Falhou(Falha::Entrada,
+                  QString::fromUtf8("%1 desde a simulação: nada foi gravado (tudo ou nada).")
+                      .arg(mudados == 1 ? QString::fromUtf8("1 veículo mudou")
+                                        : QString::fromUtf8("%1 veículos mudaram").arg(mudados)));
+}
+
 Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Progresso &progresso,
                      const std::atomic<bool> *cancelar) {
     const QString nada = QString::fromUtf8("Nada foi gravado (tudo ou nada).");
@@ -293,6 +332,7 @@ Resultado Aplica(Sessao &s, Plano &plano, const OpcoesDeAplicacao &opcoes, QStri
     // The database would refuse every vehicle's history row: nothing is tried.
     if (!s.autoria.direitos.frota) return SemPermissaoDeLote();
     if (Resultado r = ConfereCatalogo(s, plano); !r.Ok()) return r;
+    if (Resultado r = ConfereVeiculos(s, plano, opcoes.tudoOuNada); !r.Ok()) return r;
     AutoriaDoLote autoria(s.autoria, idLote);
     if (opcoes.tudoOuNada) return TudoOuNada(s, plano, opcoes, progresso, cancelar);
     return UmPorUm(s, plano, opcoes, progresso, cancelar);

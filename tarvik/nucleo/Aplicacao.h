@@ -25,7 +25,9 @@ QString NovoIdDeLote();
 // run stopped short or, all or nothing, when anything failed (then nothing
 // was written). An empty idLote gets a new id; a given one (told to the
 // operator before the writes) is used. A login without the right of fleet
-// runs is refused before any write (Falha::SemPermissao).
+// runs is refused before any write (Falha::SemPermissao). A vehicle whose
+// tracker, firmware or admission changed since the dry run, or that is
+// gone, is left as it is (Falhou): the dry run checked it as it was.
 Resultado Aplica(Sessao &sessao, Plano &plano, const OpcoesDeAplicacao &opcoes, QString &idLote,
                  const Progresso &progresso = {}, const std::atomic<bool> *cancelar = nullptr);
 

@@ -113,7 +113,11 @@ Resultado Recusado(Sessao &s, Dono dono, int32_t secao) {
 std::optional<Resultado> ConfereAntes(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
                                       bool sobrescrever, Valores &antes) {
     if (!LeETrava(s, dono, antes)) {
+        // A login that may only read cannot even hold the rows: that is its rights, not a failure.
+        const bool semPermissao = RecusadoPorPermissao(s);
         s.Desfaz();
+        if (semPermissao && !mudancas.empty() && mudancas.front().posicao < s.catalogo.size())
+            return Recusado(s, dono, s.catalogo[mudancas.front().posicao].secao);
         return FalhaDeEscrita();
     }
     return RecusaDivergentes(s, dono, mudancas, lidos, sobrescrever, antes);

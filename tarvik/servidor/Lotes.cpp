@@ -28,7 +28,8 @@ bool Algum(const nucleo::Plano &plano, nucleo::Desfecho d) {
 } // namespace
 
 TrabalhoDeLote::TrabalhoDeLote(std::string s, nucleo::Plano p, nucleo::OpcoesDeAplicacao o, bool d)
-    : id(TokenAleatorio().substr(0, 32)), sessao(std::move(s)), plano(std::move(p)), opcoes(o), desfazer(d) {
+    : id(TokenAleatorio().substr(0, 32)), sessao(std::move(s)), veiculos(p.veiculos.size()), plano(std::move(p)),
+      opcoes(o), desfazer(d) {
     total = static_cast<size_t>(
         std::count_if(plano.veiculos.begin(), plano.veiculos.end(),
                       [](const nucleo::PlanoDoVeiculo &v) { return v.desfecho == nucleo::Desfecho::Mudaria; }));
@@ -152,6 +153,10 @@ std::shared_ptr<TrabalhoDeLote> Lotes::Guarda(std::unique_ptr<TrabalhoDeLote> no
         }
     }
     if (daSessao >= PlanosPorSessao) return nullptr;
+    size_t guardados = novo->veiculos;
+    for (const auto &p : planos)
+        guardados += p->veiculos;
+    if (guardados > VeiculosGuardados) return nullptr;
     planos.push_back(std::move(novo));
     return planos.back();
 }
@@ -161,6 +166,13 @@ std::shared_ptr<TrabalhoDeLote> Lotes::Acha(const std::string &id, const std::st
     for (const auto &p : planos)
         if (p->id == id && p->sessao == sessao) return p;
     return nullptr;
+}
+
+bool Lotes::Aplicando(const QString &lote) {
+    std::lock_guard<std::mutex> l(m);
+    return std::any_of(planos.begin(), planos.end(), [&](const auto &p) {
+        return p->Estado() == EstadoDoLote::Aplicando && p->Lote() == lote;
+    });
 }
 
 void Lotes::Esquece(const std::function<bool(const std::string &)> &aberta) {

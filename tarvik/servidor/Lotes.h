@@ -16,8 +16,12 @@
 
 namespace servidor {
 
-// A session keeps its last few plans: a run's rows can be thousands.
+// A session keeps its last few plans: a run's rows can be thousands. A
+// dry run on the server takes so many vehicles at most, and all the plans
+// kept hold so many in all, so that no login can fill the server's memory.
 constexpr size_t PlanosPorSessao = 4;
+constexpr size_t VeiculosPorSimulacao = 20000;
+constexpr size_t VeiculosGuardados = 200000;
 
 enum class EstadoDoLote { Simulado, Aplicando, Terminado };
 
@@ -31,6 +35,7 @@ class TrabalhoDeLote {
 
     const std::string id;
     const std::string sessao; // the token of the session that planned it
+    const size_t veiculos;    // in the plan
 
     // Why the plan may not be applied (all or nothing, with refusals); empty when it may.
     QString Impedimento() const;
@@ -65,10 +70,13 @@ class TrabalhoDeLote {
 class Lotes {
   public:
     // Keeps a new plan, forgetting its session's oldest that are not being
-    // applied; none when all of them are.
+    // applied; none when all of them are, or when the plans kept would hold
+    // more vehicles than the server keeps.
     std::shared_ptr<TrabalhoDeLote> Guarda(std::unique_ptr<TrabalhoDeLote> plano);
     // The plan of that session; none for another session's.
     std::shared_ptr<TrabalhoDeLote> Acha(const std::string &id, const std::string &sessao);
+    // Whether the run of that id is being applied here now.
+    bool Aplicando(const QString &lote);
     // Forgets the plans of closed sessions, once they are not being applied.
     void Esquece(const std::function<bool(const std::string &sessao)> &aberta);
 

@@ -37,7 +37,6 @@ std::shared_ptr<SessaoWeb> Abre(Servidor &s, const httplib::Request &req,
     // A login on a database without logins would let anyone in by any name.
     if (credenciais && nucleo::Sqlite(ligacao->Sessao()))
         Recusar(400, "entrada", QString::fromUtf8("O banco embutido não tem logins: entre pelo token impresso."));
-    s.tentativas.Acertou(req.remote_addr);
     auto sessao = std::make_shared<SessaoWeb>(s.conexoes, std::move(credenciais), std::move(ligacao));
     if (!s.sessoes.Guarda(sessao))
         Recusar(429, "sessoes",

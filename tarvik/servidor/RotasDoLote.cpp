@@ -127,7 +127,13 @@ void Simula(Servidor &s, Pedido &p) {
         if (corpo.Tem("selecao") || corpo.Tem("secoes") || corpo.Tem("campos"))
             EntradaInvalida(QString::fromUtf8(
                 "desfazer volta os veículos do lote: não aceita selecao, secoes nem campos."));
-        Exige(nucleo::PedidoParaDesfazer(sessao, fonte.Texto("desfazer"), pedido, escolha));
+        const QString lote = fonte.Texto("desfazer");
+        // Its history is still growing: an undo now would leave the rest of the run in place.
+        if (s.lotes.Aplicando(lote))
+            Recusar(409, "aplicando",
+                    QString::fromUtf8("O lote %1 ainda está sendo aplicado: desfaça-o quando terminar (ou cancele-o).")
+                        .arg(lote));
+        Exige(nucleo::PedidoParaDesfazer(sessao, lote, pedido, escolha));
     } else {
         const nucleo::Selecao selecao = LeSelecao(corpo.Objeto("selecao"));
         const nucleo::Escolhidos escolhidos = LeEscolhidos(corpo, sessao.catalogo);
@@ -139,13 +145,22 @@ void Simula(Servidor &s, Pedido &p) {
     pedido.sobrescrever = opcoes.sobrescrever;
     if (escolha.veiculos.empty())
         Recusar(422, "nenhum-veiculo", QString::fromUtf8("Nenhum veículo selecionado; nada foi alterado."));
+    if (escolha.veiculos.size() > VeiculosPorSimulacao)
+        Recusar(422, "grande-demais",
+                QString::fromUtf8("%1 veículos selecionados: pelo servidor, uma simulação vai até %2. Divida a "
+                                  "seleção, ou use tarvik-cli aplicar.")
+                    .arg(escolha.veiculos.size())
+                    .arg(VeiculosPorSimulacao));
     nucleo::Plano plano;
     Exige(nucleo::Planeja(sessao, escolha, pedido, plano));
     const std::shared_ptr<TrabalhoDeLote> t = s.lotes.Guarda(
         std::make_unique<TrabalhoDeLote>(p.sessao.token, std::move(plano), opcoes, qual == "desfazer"));
     if (!t)
         Recusar(429, "lotes",
-                QString::fromUtf8("Esta sessão já aplica %1 lotes: espere que terminem.").arg(PlanosPorSessao));
+                QString::fromUtf8("O servidor não guarda mais simulações agora (esta sessão aplica %1 lotes, ou "
+                                  "as simulações guardadas somam %2 veículos): espere que terminem.")
+                    .arg(PlanosPorSessao)
+                    .arg(VeiculosGuardados));
     Responde(p.res, 201, t->Json());
 }
 

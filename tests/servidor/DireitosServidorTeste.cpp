@@ -71,3 +71,21 @@ TEST(DireitosServidor, OperadorDaSecao14) {
     EXPECT_EQ(aplicado.Tipo(), "sem-permissao");
     EXPECT_EQ(Valor(b, 14, 1), "44");
 }
+
+// A login that may only read cannot even hold a vehicle's rows to compare
+// them: its save is refused for its rights (403), not as a database
+// failure to try again, and nothing is written.
+TEST(DireitosServidor, LeitorNaoGrava) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "logins: só no PostgreSQL";
+    const Banco b = NovoBanco(Conteudo::Demo);
+    InstalaPermissoes(b);
+    const Operador leitor = NovoOperador(b, "leitor", {"tarvik_leitura"});
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.EntraComo(QString::fromStdString(leitor.nome), "senha-leitor").status, 201);
+    const Resposta recusada = c.Post("/api/v1/gravacoes", Gravacao(14, 1, "44", "30"));
+    EXPECT_EQ(recusada.status, 403) << recusada.Texto();
+    EXPECT_EQ(recusada.Tipo(), "sem-permissao");
+    EXPECT_EQ(Valor(b, 14, 1), "30");
+    EXPECT_EQ(c.Get("/api/v1/veiculos/100000").status, 200); // the session goes on
+}

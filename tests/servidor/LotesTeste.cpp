@@ -229,6 +229,10 @@ TEST(LotesServidorGrande, CancelaEnquantoOutrosTrabalham) {
     const Resposta andando = c.Get("/api/v1/lotes/" + plano);
     EXPECT_EQ(andando.corpo["estado"].toString(), "aplicando") << "the run ended too soon to be cancelled";
     EXPECT_FALSE(andando.corpo.contains("linhas"));
+    // Undone while it still writes, the rest of the run would stay in place.
+    const Resposta cedo = c.Post("/api/v1/lotes", {{"fonte", QJsonObject{{"desfazer", andando.corpo["lote"].toString()}}}});
+    EXPECT_EQ(cedo.status, 409) << cedo.Texto();
+    EXPECT_EQ(cedo.Tipo(), "aplicando");
 
     const Resposta cancelado = c.Post("/api/v1/lotes/" + plano + "/cancelamento", {});
     ASSERT_EQ(cancelado.status, 202) << cancelado.Texto();
@@ -253,4 +257,40 @@ TEST(LotesServidorGrande, CancelaEnquantoOutrosTrabalham) {
               gravados);
     EXPECT_EQ(Valor(banco, 100000, 14, 1), salva ? "44" : "30");
     EXPECT_EQ(c.Post("/api/v1/lotes/" + plano + "/cancelamento", {}).Tipo(), "nao-aplicando");
+}
+
+// A plan waits on the server until it is applied: a vehicle whose tracker
+// or firmware changed meanwhile, or that is gone, was checked as it was and
+// is not written; all or nothing, nothing is.
+TEST_F(LotesServidor, VeiculoQueMudouDepoisDaSimulacaoNaoEGravado) {
+    ServidorEmTeste servidor(banco);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    const int modelo = Primeiro + 1, firmware = Primeiro + 2, sumido = Primeiro + 3;
+    for (const bool tudoOuNada : {false, true}) {
+        SCOPED_TRACE(tudoOuNada ? "tudo ou nada" : "um por um");
+        const QJsonObject corpo{{"selecao", Faixa(Primeiro + 1, Primeiro + 3)},
+                                {"fonte", QJsonObject{{"arquivo", QString::fromUtf8(Configuracao({{14, 1, tudoOuNada ? "8" : "7"}}))}}},
+                                {"tudo_ou_nada", tudoOuNada}};
+        const Resposta simulado = c.Post("/api/v1/lotes", corpo);
+        ASSERT_EQ(simulado.status, 201) << simulado.Texto();
+        if (!tudoOuNada) {
+            for (const auto &[numero, resultado] : Resultados(simulado))
+                ASSERT_EQ(resultado, "mudaria") << numero;
+            ExecutaCli(banco, "update tVeiculo set Rastreador = 1310 where IdTerminal = " + std::to_string(modelo) +
+                                  "; update tVeiculo set Versao = '2.20' where IdTerminal = " + std::to_string(firmware) +
+                                  "; delete from tVeiculo where IdTerminal = " + std::to_string(sumido));
+        } else {
+            ExecutaCli(banco, "update tVeiculo set Versao = '2.30' where IdTerminal = " + std::to_string(firmware));
+        }
+        const auto antes = Campos141(banco);
+        const std::string plano = simulado.corpo["id"].toString().toStdString();
+        ASSERT_EQ(c.Post("/api/v1/lotes/" + plano + "/aplicacao", {}).status, 202);
+        const Resposta fim = Espera(c, plano);
+        ASSERT_EQ(fim.corpo["estado"].toString(), "terminado") << fim.Texto();
+        for (const auto &[numero, resultado] : Resultados(fim))
+            EXPECT_NE(resultado, "gravado") << numero << " " << fim.Texto();
+        EXPECT_EQ(Campos141(banco), antes);
+        EXPECT_FALSE(fim.corpo["ok"].toBool() && tudoOuNada) << fim.Texto();
+    }
 }

@@ -104,11 +104,18 @@ TEST(Servidor, Entrada) {
         EXPECT_EQ(segundo.Entra().status, 201); // the next token printed
         return;
     }
-    for (int i = 0; i < 3; ++i) {
+    auto recusado = [&] {
         const Resposta r = c.EntraComo("ninguem_aqui", "errada");
         EXPECT_EQ(r.status, 401) << r.Texto();
         EXPECT_EQ(r.Tipo(), "login-recusado");
-    }
+    };
+    recusado();
+    recusado();
+    // A login accepted in between does not clear the count: a guesser with
+    // an account of his own could clear it between guesses.
+    Cliente proprio(servidor);
+    ASSERT_EQ(proprio.Entra().status, 201);
+    recusado();
     // Now even the right login waits, and is told how long.
     const Resposta espera = c.Entra();
     EXPECT_EQ(espera.status, 429) << espera.Texto();
