@@ -283,18 +283,22 @@ void TfFrota::Roda(std::function<nucleo::Resultado(nucleo::Sessao &)> passo) {
     lResumo->setText(QString::fromUtf8("Trabalhando..."));
     const std::string texto = ParaBanco(configuracao.TextoConexao),
                       dialeto = configuracao.Dialeto.toStdString();
+    entregue = false;
     trabalho = QThread::create([this, passo, texto, dialeto, login = credenciais] {
-        const Credenciais *c = login ? &*login : nullptr;
-        nucleo::Ligacao ligacao;
-        resultado = ligacao.Abre(texto, dialeto, c);
-        if (!resultado.Ok()) return;
-        resultado = passo(ligacao.Sessao());
-        // A commit that went out unanswered: asked on a new connection, so
-        // that the table says what the server holds.
-        if (nucleo::HaIncertos(plano)) {
-            nucleo::Ligacao outra;
-            nucleo::ConfereIncertos(outra.Abre(texto, dialeto, c).Ok() ? &outra.Sessao() : nullptr, plano);
-        }
+        [&] {
+            const Credenciais *c = login ? &*login : nullptr;
+            nucleo::Ligacao ligacao;
+            resultado = ligacao.Abre(texto, dialeto, c);
+            if (!resultado.Ok()) return;
+            resultado = passo(ligacao.Sessao());
+            // A commit that went out unanswered: asked on a new connection, so
+            // that the table says what the server holds.
+            if (nucleo::HaIncertos(plano)) {
+                nucleo::Ligacao outra;
+                nucleo::ConfereIncertos(outra.Abre(texto, dialeto, c).Ok() ? &outra.Sessao() : nullptr, plano);
+            }
+        }();
+        entregue.store(true, std::memory_order_release);
     });
     connect(trabalho, &QThread::finished, this, [this] { Terminou(); });
     trabalho->start();
@@ -319,6 +323,9 @@ void TfFrota::MostraProgresso() {
 
 void TfFrota::Terminou() {
     trabalho->wait();
+    // Qt's own hand-over of the thread's end is invisible to ThreadSanitizer;
+    // this one it sees, and so the plan and the outcome the thread wrote.
+    entregue.load(std::memory_order_acquire);
     relogio->stop();
     MostraProgresso();
     delete trabalho;

@@ -73,6 +73,7 @@ class TfFrota : public TDialogo {
     // Written by the worker, read after it finished.
     nucleo::Plano plano;
     nucleo::Resultado resultado;
+    std::atomic<bool> entregue = false; // the thread's results, once it set this
     QString lote; // the run being applied or last applied
     bool aplicado = false;
 };
