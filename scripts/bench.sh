@@ -19,3 +19,5 @@ eval "$(./scripts/pg.sh start "$pgdir")"
 for banco in sqlite postgresql; do
   TARVIK_BANCO=$banco TARVIK_SERVIDOR="$build/tarvik/tarvik-servidor" /usr/bin/python3 bench/pagina.py
 done
+# The server under 50 sessions at once, and the core alone on the same work.
+bench/servidor.sh "$build"
