@@ -9,7 +9,7 @@ PACKAGES=(
   unixodbc unixodbc-dev libsqliteodbc sqlite3 libsqlite3-dev
   postgresql odbc-postgresql tdsodbc
   libcpp-httplib-dev
-  chromium chromium-driver python3-selenium
+  chromium chromium-driver python3-selenium openssl
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-liberation fonts-dejavu-core
   clang libclang-rt-14-dev

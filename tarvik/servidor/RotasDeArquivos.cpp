@@ -8,8 +8,6 @@
 #include "Respostas.h"
 #include "Servidor.h"
 #include "nucleo/ArquivoDeConfiguracao.h"
-#include "nucleo/valores/ClasseValor.h"
-#include "texto/Cp1252.h"
 
 #include <QDateTime>
 

@@ -9,11 +9,7 @@
 #include "Respostas.h"
 #include "Servidor.h"
 #include "nucleo/Gravacao.h"
-#include "nucleo/Guarda.h"
-#include "nucleo/valores/ClasseValor.h"
-#include "texto/Cp1252.h"
 
-#include <set>
 
 namespace servidor {
 
