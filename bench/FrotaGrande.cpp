@@ -1,6 +1,8 @@
 // tarvik-cli on large fleets, as a process: `veiculos` of 200,000 vehicles,
 // and the dry run of a whole profile (every field) with a JSON report on
 // 10,000 and 100,000 vehicles: wall time and the process's peak memory.
+// On PostgreSQL, an all-or-nothing apply of one field on 30,000 vehicles:
+// more than the server's lock table would hold one lock per vehicle.
 // Goals: veiculos of 200,000 within 1 s; the dry run of 100,000 within 20 s
 // and 300 MB. An argument names another tarvik-cli to measure (an older
 // build, for comparison).
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -93,6 +96,21 @@ void Simula(const std::string &cli, const char *nome, Sgbd sgbd, int quantos) {
     fflush(stdout);
 }
 
+void TudoOuNada(const std::string &cli, int quantos) {
+    const Banco banco = NovoBanco(Conteudo::Demo, Sgbd::Postgresql);
+    GeraFrota(banco, 1000000, quantos);
+    ExecutaCli(banco, "ANALYZE;");
+    const std::string arquivo = DiretorioTemporario() + "/campo.json";
+    std::ofstream(arquivo) << R"({"formato": "tarvik-configuracao", "versao": 1, )"
+                           << R"("campos": [{"secao": 14, "token": 1, "valor": "7"}]})";
+    const Medida m = Roda(cli, banco,
+                          {"aplicar", "--arquivo", arquivo, "--campos", "14.1", "--de", "1000000", "--ate",
+                           std::to_string(1000000 + quantos - 1), "--tudo-ou-nada"});
+    printf("PostgreSQL tudo ou nada em %7d veículos (um campo): %6.2f s (CPU %5.2f s), %5ld MB (status %d)\n",
+           quantos, m.segundos, m.cpu, m.megabytes, m.status);
+    fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -108,4 +126,5 @@ int main(int argc, char **argv) {
         Simula(cli, "SQLite", Sgbd::Sqlite, quantos);
         if (PostgresqlDisponivel()) Simula(cli, "PostgreSQL", Sgbd::Postgresql, quantos);
     }
+    if (PostgresqlDisponivel()) TudoOuNada(cli, 30000);
 }

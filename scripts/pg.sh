@@ -30,9 +30,11 @@ porta_livre() {
   return 1
 }
 
+# A small lock table (10 per connection, the least PostgreSQL takes), so that a test shows with a few
+# thousand vehicles what filling it would take.
 inicia() {
   como_pg "$BIN/pg_ctl" -D "$dir/dados" -l "$dir/servidor.log" -w -t 60 \
-    -o "-h 127.0.0.1 -p $1 -k $dir -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+    -o "-h 127.0.0.1 -p $1 -k $dir -c fsync=off -c full_page_writes=off -c max_connections=200 -c max_locks_per_transaction=10" start >/dev/null
 }
 
 case "$acao" in

@@ -51,7 +51,8 @@ void TfMain::btnSalvarClick() {
         // listed: anything stored since is a new divergence, shown again.
         for (const nucleo::Divergencia &d : r.divergencias)
             if (d.posicao < referencia.size()) referencia[d.posicao] = d.atual;
-        if (autoria.origem == "janela") autoria.origem = "sobrescrita"; // recorded as such
+        // An explicit overwrite is recorded as such, whatever the edit came from.
+        autoria.origem = "sobrescrita";
         r = Grava(*alvo, mudancas, referencia, checagem);
     }
     if (r.falha == nucleo::Falha::Regras) {

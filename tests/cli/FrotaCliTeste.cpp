@@ -453,14 +453,18 @@ TEST_F(FrotaCli, GravacaoEsperaPoucoNoSqlite) {
     EXPECT_EQ(Valor(banco, 300001, 14, 1), "7");
 }
 
-// All or nothing on 30,000 vehicles of PostgreSQL: one lock for the run,
-// not one per vehicle, so the server's lock table does not run out.
-TEST_F(FrotaCli, TudoOuNadaEmTrintaMilVeiculos) {
+// All or nothing on more vehicles than PostgreSQL's lock table holds (the
+// test server keeps 10 locks per connection): one lock for the run, not one
+// per vehicle. The scale figure, 30,000 vehicles, is bench_frota_grande's.
+TEST_F(FrotaCli, TudoOuNadaAlemDaTabelaDeTravas) {
     if (banco.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "a tabela de travas é do PostgreSQL";
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "escala: coberta pela construção comum, lenta demais sob AddressSanitizer";
-#endif
-    constexpr int Inicio = 400000, Total = 30000;
+    const int capacidade = Conta(banco, "select current_setting('max_locks_per_transaction')::int * "
+                                        "(current_setting('max_connections')::int + "
+                                        "current_setting('max_prepared_transactions')::int)");
+    // The table's nominal size leaves out the shared memory it may grow into
+    // (about as much again here): four times it, in whole rounds of the
+    // generated fleet's eight models.
+    const int Inicio = 400000, Total = (4 * capacidade + 7) / 8 * 8;
     GeraFrota(banco, Inicio, Total);
     const Execucao e =
         RodaCli(banco, {"aplicar", "--arquivo", arquivo, "--campos", "14.1", "--de", QString::number(Inicio),

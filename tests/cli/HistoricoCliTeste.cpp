@@ -1,10 +1,10 @@
 // The command line's saves in the history, and historico / restaurar.
 #include "Execucao.h"
+#include "Segura.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <regex>
 #include <thread>
 #include <unistd.h>
@@ -72,7 +72,6 @@ TEST(HistoricoCli, SemHistoricoNadaEGravado) {
 TEST(HistoricoCli, DuasGravacoesAoMesmoTempo) {
     const Banco b = NovoBanco(Conteudo::Demo);
     if (b.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "SQLite tem um só escritor por vez";
-    using namespace std::chrono_literals;
     struct Caso {
         int token;
         const char *primeiro, *segundo;
@@ -85,19 +84,20 @@ TEST(HistoricoCli, DuasGravacoesAoMesmoTempo) {
         SCOPED_TRACE(c.token);
         const QString a = EscreveArquivo("a.json", Configuracao({{14, c.token, c.primeiro}}));
         const QString d = EscreveArquivo("b.json", Configuracao({{14, c.token, c.segundo}}));
-        // Another session holds the vehicle's rows, so that both saves start before either ends.
-        std::thread trava([&] {
-            ExecutaCli(b, "begin; select * from tConfVeiculo where IdVeiculo = 100022 and Status = 'P' for update; "
-                          "select pg_sleep(4); commit;");
-        });
-        std::this_thread::sleep_for(500ms);
+        // Another session holds the vehicle's rows until both saves have read
+        // and wait for it: both start before either ends.
+        ClienteSegurado trava(b);
+        trava.Envia("begin; select * from tConfVeiculo where IdVeiculo = 100022 and Status = 'P' for update;");
+        EsperaQue(b, TransacaoAberta(b), 1, "a sessão que segura as linhas do veículo 100022");
         Execucao ra, rb;
         std::thread ta([&] { ra = RodaCli(b, {"gravar", "100022", "--arquivo", a}); });
-        std::this_thread::sleep_for(1500ms);
+        EsperaQue(b, EsperandoTrava(b), 1, "a primeira gravação esperando a trava");
         QStringList args{"gravar", "100022", "--arquivo", d};
         if (c.sobrescrever) args << "--sobrescrever";
         std::thread tb([&] { rb = RodaCli(b, args); });
-        trava.join();
+        EsperaQue(b, EsperandoTrava(b), 2, "a segunda gravação esperando a trava");
+        trava.Envia("commit;");
+        trava.Termina();
         ta.join();
         tb.join();
         EXPECT_EQ(ra.status, 0) << ra.erro.toStdString();
@@ -229,16 +229,15 @@ TEST(HistoricoCli, TabelaDoHistoricoPeloCaminhoDeBusca) {
 TEST(HistoricoCli, HoraDoHistoricoEADaEscrita) {
     const Banco b = NovoBanco(Conteudo::Demo);
     if (b.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "o SQLite tem um só escritor por vez";
-    using namespace std::chrono_literals;
-    std::thread trava([&] {
-        ExecutaCli(b,
-                   "begin; select * from tConfVeiculo where IdVeiculo = 100000 and Status = 'P' for update; "
-                   "select pg_sleep(3); create table solta as select clock_timestamp()::timestamp as quando; "
-                   "commit;");
-    });
-    std::this_thread::sleep_for(1000ms);
-    const Execucao r = RodaCli(b, {"gravar", "100000", "--arquivo", Campo14_9("110")});
-    trava.join();
+    ClienteSegurado trava(b);
+    trava.Envia("begin; select * from tConfVeiculo where IdVeiculo = 100000 and Status = 'P' for update;");
+    EsperaQue(b, TransacaoAberta(b), 1, "a sessão que segura as linhas do veículo 100000");
+    Execucao r;
+    std::thread gravacao([&] { r = RodaCli(b, {"gravar", "100000", "--arquivo", Campo14_9("110")}); });
+    EsperaQue(b, EsperandoTrava(b), 1, "a gravação esperando a trava");
+    trava.Envia("create table solta as select clock_timestamp()::timestamp as quando; commit;");
+    trava.Termina();
+    gravacao.join();
     EXPECT_EQ(r.status, 0) << r.erro.toStdString();
     EXPECT_EQ(Linhas(b, "select count(*) from tConfHistorico")[0][0], "1");
     EXPECT_EQ(Linhas(b, "select count(*) from tConfHistorico, solta where DataHora < quando")[0][0], "0");

@@ -5,7 +5,8 @@
 //   - the history is one unbroken chain per field, ending at what is stored;
 //   - a save of the window (not "sobrescrita") replaced only values it had loaded.
 // TARVIK_SEMENTE and TARVIK_PASSOS run one seed for that many steps (the
-// bounded random run); otherwise a few fixed seeds.
+// bounded random run); otherwise the fixed seeds. A seed that finds a fault
+// joins the fixed ones.
 #include "Apoio.h"
 #include "CadeiaHistorico.h"
 #include "Execucao.h"
@@ -197,8 +198,12 @@ class OperadorAleatorioTeste : public QObject {
             std::string rastro;
             for (size_t k = feitos.size() > 8 ? feitos.size() - 8 : 0; k < feitos.size(); ++k)
                 rastro += "\n  " + std::to_string(k) + ": " + feitos[k];
+            const std::string repete = "\nrepetir: TARVIK_SEMENTE=" + std::to_string(semente) +
+                                       " TARVIK_PASSOS=" + std::to_string(i + 1) + " TARVIK_BANCO=" +
+                                       (banco.sgbd == Sgbd::Postgresql ? "postgresql" : "sqlite") +
+                                       " tests/OperadorAleatorioTeste";
             QFAIL(qPrintable(QString::fromStdString("semente " + std::to_string(semente) + ", passo " +
-                                                    std::to_string(i) + ": " + quebra + rastro)));
+                                                    std::to_string(i) + ": " + quebra + rastro + repete)));
         }
         std::map<std::string, int> vezes;
         for (const std::string &f : feitos) ++vezes[f];
@@ -218,7 +223,11 @@ class OperadorAleatorioTeste : public QObject {
                                        << qEnvironmentVariableIntValue("TARVIK_PASSOS");
             return;
         }
-        for (uint semente : {1u, 2u, 3u}) QTest::newRow(qPrintable(QString("semente %1").arg(semente))) << semente << 60;
+        // A few plain seeds, then every fresh seed that once found a fault,
+        // for as many steps as it took.
+        const std::pair<uint, int> fixas[] = {{1, 60}, {2, 60}, {3, 60}, {23811, 240}};
+        for (const auto &[semente, passos] : fixas)
+            QTest::newRow(qPrintable(QString("semente %1").arg(semente))) << semente << passos;
     }
     void operadorAleatorio() {
         QFETCH(uint, semente);

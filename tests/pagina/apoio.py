@@ -68,6 +68,28 @@ class Banco:
                           f"and Token = {token} and Status = '{status}';")
         return linhas[0][0] if linhas else None
 
+    def segura(self, comando):
+        """PostgreSQL: a psql of its own that has run comando and stays open,
+        holding whatever it took, until solta()."""
+        e = os.environ
+        p = subprocess.Popen(['psql', '-q', '-X', '-v', 'ON_ERROR_STOP=1', '-h', e['TARVIK_PG_HOST'],
+                              '-p', e['TARVIK_PG_PORT'], '-U', e['TARVIK_PG_USER'], '-d', self.nome],
+                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True,
+                             env={**e, 'PGCLIENTENCODING': 'UTF8'})
+        p.stdin.write(comando + '\n')
+        p.stdin.flush()
+        return p
+
+    @staticmethod
+    def solta(psql):
+        psql.stdin.close()
+        psql.wait(120)
+
+    def esperando_trava(self):
+        """PostgreSQL: how many sessions of this database wait for a lock."""
+        return int(self.sql(f"select count(*) from pg_stat_activity where datname = '{self.nome}' "
+                            "and wait_event_type = 'Lock';")[0][0])
+
     def gera_frota(self, primeiro, quantos):
         """Vehicles primeiro.. named "Frota N", models in turn, each with vehicle 100000's values."""
         u = primeiro + quantos - 1
@@ -175,7 +197,7 @@ def navegador():
     return webdriver.Chrome(service=servico, options=opcoes)
 
 
-def espera(condicao, segundos=10, passo=0.05, mensagem='condição não chegou'):
+def espera(condicao, segundos=120, passo=0.05, mensagem='condição não chegou'):
     fim = time.monotonic() + segundos
     while True:
         try:

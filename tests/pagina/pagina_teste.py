@@ -50,7 +50,7 @@ class Pagina(unittest.TestCase):
     def id(self, ident):
         return self.nav.find_element(By.ID, ident)
 
-    def visivel(self, ident, segundos=10):
+    def visivel(self, ident, segundos=120):
         return espera(lambda: self.id(ident).is_displayed() and self.id(ident), segundos,
                       mensagem=f'#{ident} não apareceu')
 
@@ -359,6 +359,39 @@ class Pagina(unittest.TestCase):
         teclas('0')
         self.assertTrue(self.nav.execute_script(sair))
 
+    def aplica_e_cancela_no_meio(self, tabela):
+        """Applied, then cancelled while it runs: held at one vehicle of each
+        model by the lock a save of that vehicle takes, cancelled there, let
+        go. The table's count of saved vehicles, checked against the database."""
+        trava = self.banco.segura('select pg_advisory_lock(v, ascii(\'P\')) from generate_series(300200, 300203) v;')
+        espera(lambda: self.banco.sql(
+            "select count(*) from pg_locks where locktype = 'advisory' and granted and database = "
+            "(select oid from pg_database where datname = current_database());")[0][0] == '4', mensagem='as travas dos veículos 300200 a 300203')
+        self.id('lote-aplicar').click()
+        self.escolhe_no_dialogo('sim')
+        espera(lambda: self.banco.esperando_trava() == 1, mensagem='a aplicação parada num veículo travado')
+        self.visivel('lote-cancelar').click()
+        espera(lambda: 'cancelando' in self.id('lote-andamento').text, mensagem='o cancelamento aceito')
+        self.banco.solta(trava)
+        espera(lambda: 'terminada' in self.id('lote-titulo').text, mensagem='o fim da aplicação cancelada')
+        relatorio = self.visivel('lote-relatorio').get_attribute('href')
+        csv = self.nav.execute_async_script(
+            'const fim = arguments[arguments.length - 1];'
+            'fetch(arguments[0]).then((r) => r.text()).then(fim);', relatorio)
+        self.assertIn('300000', csv)
+        self.assertIn('Cancelado', self.id('lote-resumo').text)
+        resultado = self.id('lote-filtro-resultado')
+        contagem = lambda: len(tabela.find_elements(By.CSS_SELECTOR, 'tbody tr'))  # noqa: E731
+        resultado.find_element(By.CSS_SELECTOR, 'option[value="não feito"]').click()
+        self.assertGreater(contagem(), 0)
+        resultado.find_element(By.CSS_SELECTOR, 'option[value="gravado"]').click()
+        gravados = contagem()
+        self.assertGreater(gravados, 0)
+        self.assertEqual(self.banco.sql("select count(*) from tConfVeiculo where IdVeiculo between 300000 and 300399 "
+                                        "and Secao = 14 and Token = 1 and Status = 'P' and Valor = '20';")[0][0],
+                         str(gravados))
+        return gravados
+
     def test_lote_simulacao_aplicacao_e_cancelamento(self):
         self.banco.gera_frota(300000, 400)
         self.entra()
@@ -384,28 +417,16 @@ class Pagina(unittest.TestCase):
         self.id('lote-filtro').send_keys('Frota 30001')
         espera(lambda: len(tabela.find_elements(By.CSS_SELECTOR, 'tbody tr')) == 10)
         self.id('lote-filtro').send_keys(Keys.CONTROL, 'a', Keys.DELETE)
-        # Applied, then cancelled while it runs.
-        self.id('lote-aplicar').click()
-        self.escolhe_no_dialogo('sim')
-        self.visivel('lote-cancelar').click()
-        espera(lambda: 'terminada' in self.id('lote-titulo').text, 120)
-        relatorio = self.visivel('lote-relatorio').get_attribute('href')
-        csv = self.nav.execute_async_script(
-            'const fim = arguments[arguments.length - 1];'
-            'fetch(arguments[0]).then((r) => r.text()).then(fim);', relatorio)
-        self.assertIn('300000', csv)
-        self.assertIn('Cancelado', self.id('lote-resumo').text)
-        # What the table says was saved is what the database holds.
-        resultado = self.id('lote-filtro-resultado')
-        contagem = lambda: len(tabela.find_elements(By.CSS_SELECTOR, 'tbody tr'))  # noqa: E731
-        resultado.find_element(By.CSS_SELECTOR, 'option[value="não feito"]').click()
-        self.assertGreater(contagem(), 0)
-        resultado.find_element(By.CSS_SELECTOR, 'option[value="gravado"]').click()
-        gravados = contagem()
-        self.assertGreater(gravados, 0)
-        self.assertEqual(self.banco.sql("select count(*) from tConfVeiculo where IdVeiculo between 300000 and 300399 "
-                                        "and Secao = 14 and Token = 1 and Status = 'P' and Valor = '20';")[0][0],
-                         str(gravados))
+        if self.banco.tipo == 'postgresql':
+            gravados = self.aplica_e_cancela_no_meio(tabela)
+        else:
+            # The embedded database has no lock to hold a run at: applied whole.
+            self.id('lote-aplicar').click()
+            self.escolhe_no_dialogo('sim')
+            espera(lambda: 'terminada' in self.id('lote-titulo').text, mensagem='o fim da aplicação')
+            gravados = int(self.banco.sql("select count(*) from tConfVeiculo where IdVeiculo between 300000 and "
+                                          "300399 and Secao = 14 and Token = 1 and Status = 'P' and Valor = '20';")[0][0])
+            self.assertEqual(gravados, 300)  # the 100 of model 1310 pulled, as the dry run said
         # Undone: a new dry run, applied; by this run's button, or by the id it shows.
         lote = re.search(r'Lote ([0-9a-f-]{36})', self.id('lote-resumo').text).group(1)
         self.id('lote-desfazer').click()
@@ -415,7 +436,7 @@ class Pagina(unittest.TestCase):
         espera(lambda: 'Simulação' in self.id('lote-titulo').text and self.id('lote-aplicar').is_displayed())
         self.id('lote-aplicar').click()
         self.escolhe_no_dialogo('sim')
-        espera(lambda: 'terminada' in self.id('lote-titulo').text, 120)
+        espera(lambda: 'terminada' in self.id('lote-titulo').text, mensagem='o fim da aplicação')
         espera(lambda: self.banco.sql("select count(*) from tConfVeiculo where IdVeiculo between 300000 and 300399 "
                                       "and Secao = 14 and Token = 1 and Status = 'P' and Valor = '20';")[0][0] == '0')
 

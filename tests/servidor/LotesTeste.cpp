@@ -3,11 +3,13 @@
 // its undo; each time the rows read back over the test's own connection.
 #include "Execucao.h"
 #include "Processo.h"
+#include "Segura.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace teste;
 
@@ -195,13 +197,24 @@ TEST_F(LotesServidor, PedidosRecusados) {
     EXPECT_EQ(Conta(banco, "select count(*) from tConfHistorico"), 0);
 }
 
-// A long apply runs on its own connection: its session and others load and
-// save meanwhile; cancelled, it stops between vehicles, and what the report
-// says was written is exactly what the database holds.
+// An apply runs on its own connection: its session and others load and save
+// meanwhile; cancelled, it stops between vehicles, and what the report says
+// was written is exactly what the database holds. On PostgreSQL the run is
+// held at known vehicles by the lock their saves take, and cancelled there;
+// the embedded database has no such lock, so there the cancel may come after
+// the end, and the report must still be what the database holds.
 TEST(LotesServidorGrande, CancelaEnquantoOutrosTrabalham) {
-    constexpr int Inicio = 400000, Total = 1500;
+    constexpr int Inicio = 400000, Total = 400;
     const Banco banco = NovoBanco(Conteudo::Demo);
+    const bool segura = banco.sgbd == Sgbd::Postgresql;
     GeraFrota(banco, Inicio, Total);
+    std::optional<ClienteSegurado> trava;
+    if (segura) {
+        trava.emplace(banco);
+        trava->Envia("select pg_advisory_lock(v, ascii('P')) from generate_series(400200, 400203) v;");
+        EsperaQue(banco, TravasConsultivas(banco), 4,
+                  "as travas dos veículos 400200 a 400203");
+    }
     ServidorEmTeste servidor(banco);
     Cliente c(servidor), outro(servidor);
     ASSERT_EQ(c.Entra().status, 201);
@@ -212,6 +225,7 @@ TEST(LotesServidorGrande, CancelaEnquantoOutrosTrabalham) {
     ASSERT_EQ(simulado.status, 201) << simulado.Texto();
     const std::string plano = simulado.corpo["id"].toString().toStdString();
     ASSERT_EQ(c.Post("/api/v1/lotes/" + plano + "/aplicacao", {}).status, 202);
+    if (segura) EsperaQue(banco, EsperandoTrava(banco), 1, "a aplicação parada num veículo travado");
 
     // Meanwhile: the same session reads, another one saves.
     EXPECT_EQ(c.Get("/api/v1/veiculos/100000").status, 200);
@@ -219,27 +233,33 @@ TEST(LotesServidorGrande, CancelaEnquantoOutrosTrabalham) {
                                {"campos", QJsonArray{QJsonObject{{"secao", 14}, {"token", 1}, {"valor", "44"}, {"carregado", "30"}}}}};
     // The embedded database has one writer at a time: there the run's
     // back-to-back transactions may keep another save waiting past its limit.
-    const bool salva = SgbdDoTeste() == Sgbd::Postgresql;
-    if (salva) {
+    if (segura) {
         const Resposta salvo = outro.Post("/api/v1/gravacoes", gravacao);
         EXPECT_EQ(salvo.status, 200) << salvo.Texto();
     } else {
         EXPECT_EQ(outro.Get("/api/v1/veiculos/100000").status, 200);
     }
     const Resposta andando = c.Get("/api/v1/lotes/" + plano);
-    EXPECT_EQ(andando.corpo["estado"].toString(), "aplicando") << "the run ended too soon to be cancelled";
-    EXPECT_FALSE(andando.corpo.contains("linhas"));
-    // Undone while it still writes, the rest of the run would stay in place.
-    const Resposta cedo = c.Post("/api/v1/lotes", {{"fonte", QJsonObject{{"desfazer", andando.corpo["lote"].toString()}}}});
-    EXPECT_EQ(cedo.status, 409) << cedo.Texto();
-    EXPECT_EQ(cedo.Tipo(), "aplicando");
+    if (segura) {
+        EXPECT_EQ(andando.corpo["estado"].toString(), "aplicando");
+        EXPECT_FALSE(andando.corpo.contains("linhas"));
+        // Undone while it still writes, the rest of the run would stay in place.
+        const Resposta cedo =
+            c.Post("/api/v1/lotes", {{"fonte", QJsonObject{{"desfazer", andando.corpo["lote"].toString()}}}});
+        EXPECT_EQ(cedo.status, 409) << cedo.Texto();
+        EXPECT_EQ(cedo.Tipo(), "aplicando");
+    }
 
     const Resposta cancelado = c.Post("/api/v1/lotes/" + plano + "/cancelamento", {});
-    ASSERT_EQ(cancelado.status, 202) << cancelado.Texto();
+    if (segura) {
+        ASSERT_EQ(cancelado.status, 202) << cancelado.Texto();
+        trava.reset();
+    }
     const Resposta fim = Espera(c, plano);
     ASSERT_EQ(fim.corpo["estado"].toString(), "terminado") << fim.Texto();
-    EXPECT_TRUE(fim.corpo["cancelado"].toBool());
-    EXPECT_FALSE(fim.corpo["ok"].toBool());
+    const bool foiCancelado = cancelado.status == 202;
+    EXPECT_EQ(fim.corpo["cancelado"].toBool(), foiCancelado);
+    EXPECT_EQ(fim.corpo["ok"].toBool(), !foiCancelado);
     int gravados = 0, naoFeitos = 0;
     const std::map<int, std::string> valores = Campos141(banco);
     for (const auto &[numero, resultado] : Resultados(fim)) {
@@ -251,11 +271,11 @@ TEST(LotesServidorGrande, CancelaEnquantoOutrosTrabalham) {
             EXPECT_NE(valores.at(numero), "7") << numero;
         }
     }
-    EXPECT_GT(naoFeitos, 0);
+    if (foiCancelado) EXPECT_GT(naoFeitos, 0);
     EXPECT_EQ(Conta(banco, "select count(*) from tConfVeiculo where Status = 'P' and Secao = 14 and Token = 1 "
                            "and Valor = '7'"),
               gravados);
-    EXPECT_EQ(Valor(banco, 100000, 14, 1), salva ? "44" : "30");
+    EXPECT_EQ(Valor(banco, 100000, 14, 1), segura ? "44" : "30");
     EXPECT_EQ(c.Post("/api/v1/lotes/" + plano + "/cancelamento", {}).Tipo(), "nao-aplicando");
 }
 

@@ -224,6 +224,7 @@ export function ligaLote(raiz, perfis) {
   limpa(raiz).append(el('h2', {}, 'Alterações em lote'), formulario, desfazerOutro, falha, resultado);
 
   let plano = null;
+  let cancelando = false; // a cancel of the run shown was accepted by the server
 
   const mostraFalha = (e) => {
     texto(falha, e.message);
@@ -246,7 +247,9 @@ export function ligaLote(raiz, perfis) {
     barra.hidden = !aplicando && !terminado;
     progresso.max = Math.max(1, p.total || 0);
     progresso.value = p.feitos ?? (terminado ? p.total : 0);
-    texto(andamento, `${p.feitos ?? 0} de ${plural(p.total ?? 0, 'veículo', 'veículos')}`);
+    const feitos = `${p.feitos ?? 0} de ${plural(p.total ?? 0, 'veículo', 'veículos')}`;
+    // A cancel asked for stays said until the run stops at it.
+    texto(andamento, aplicando && cancelando ? `${feitos}: cancelando…` : feitos);
     relatorio.hidden = !terminado;
     relatorio.href = `/api/v1/lotes/${encodeURIComponent(p.id)}/relatorio`;
     desfazer.hidden = !(terminado && p.lote);
@@ -302,6 +305,7 @@ export function ligaLote(raiz, perfis) {
       return;
     try {
       const p = await api.post(`/api/v1/lotes/${encodeURIComponent(plano.id)}/aplicacao`);
+      cancelando = false;
       mostraPlano({ ...plano, ...p, feitos: 0 });
       cancelar.focus();
       setTimeout(acompanha, INTERVALO_MS);
@@ -314,7 +318,8 @@ export function ligaLote(raiz, perfis) {
   cancelar.addEventListener('click', async () => {
     try {
       await api.post(`/api/v1/lotes/${encodeURIComponent(plano.id)}/cancelamento`);
-      texto(andamento, 'Cancelando…');
+      cancelando = true;
+      texto(andamento, `${andamento.textContent}: cancelando…`);
     } catch (e) {
       if (!(e instanceof ErroApi)) throw e;
       mostraFalha(e);
