@@ -26,8 +26,8 @@ Autoria AutoriaLocal(const QString &origem);
 
 class Sessao {
   public:
-    Sessao(TBDados &bd, Dialeto dialeto, const Catalogo &catalogo, Autoria &autoria)
-        : bd(bd), dialeto(dialeto), catalogo(catalogo), autoria(autoria) {}
+    Sessao(TBDados &banco, Dialeto dialetoDoBanco, const Catalogo &catalogoLido, Autoria &autoriaDaSessao)
+        : bd(banco), dialeto(dialetoDoBanco), catalogo(catalogoLido), autoria(autoriaDaSessao) {}
 
     int32_t Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos = {});
     // Rolls back; a connection that cannot even roll back is dropped.

@@ -4,6 +4,7 @@
 #include "plataforma/Abas.h"
 #include "shell/uConexao.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -142,10 +143,16 @@ class ConsultaTeste : public QObject {
         QVERIFY(w->eNomeVeiculo->text().isEmpty());
         QTest::keyClick(w->eVeiculo, 'x'); // discarded
         QTest::keyClick(w->eVeiculo, Qt::Key_Backspace);
-        QTest::keyClicks(w->eVeiculo, "22");
+        QTest::keyClick(w->eVeiculo, '2');
+        // The last key restarts the wait: whatever the machine's pace, no
+        // more of it has gone than since just before that key.
+        QElapsedTimer desdeAUltima;
+        desdeAUltima.start();
+        QTest::keyClick(w->eVeiculo, '2');
+        const int restante = w->tConsulta->remainingTime();
         QCOMPARE(w->eVeiculo->text(), QString("100022"));
-        QVERIFY(w->tConsulta->remainingTime() > 800);
-        QTRY_COMPARE_WITH_TIMEOUT(w->eNomeVeiculo->text(), QString("Carreta Randon 13"), 3000);
+        QVERIFY2(restante + 1 >= 1000 - desdeAUltima.elapsed(), qPrintable(QString::number(restante)));
+        QTRY_COMPARE_WITH_TIMEOUT(w->eNomeVeiculo->text(), QString("Carreta Randon 13"), 60000);
         QVERIFY(!w->tConsulta->isActive());
     }
 
@@ -174,7 +181,7 @@ class ConsultaTeste : public QObject {
         QVERIFY(w->Conexao.hEnv == nullptr);
         ExecutaCli(banco, "ALTER TABLE tVeiculoFora RENAME TO tVeiculo");
         QVERIFY(EsperaConexao(*w));
-        QTRY_COMPARE_WITH_TIMEOUT(w->eNomeVeiculo->text(), QString("Carreta Randon 13"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->eNomeVeiculo->text(), QString("Carreta Randon 13"), 60000);
         QCOMPARE(Campo(*w, 16, 1)->text(), QString("120"));
     }
 

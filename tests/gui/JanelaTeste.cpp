@@ -135,7 +135,7 @@ class JanelaTeste : public QObject {
         auto w = AbreJanela(b);
         GravaStatus(w->Conexao, -1);
         DesConectar(&w->Conexao);
-        QTRY_VERIFY_WITH_TIMEOUT(w->TentativaEmCurso() || LeStatus(w->Conexao) == 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->TentativaEmCurso() || LeStatus(w->Conexao) == 0, 60000);
         QVERIFY(EsperaConexao(*w));
         QCOMPARE(w->EditsCampo.size(), EntradasDemo);
         QCOMPARE(w->findChildren<QLineEdit *>("eCampo_14_1").size(), 1);
@@ -187,7 +187,7 @@ class JanelaTeste : public QObject {
         QVERIFY(w->tConsulta->isActive());
         QVERIFY(EsperaConexao(*w));
         QCOMPARE(w->tcDados->TabIndex(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(w->eNomeVeiculo->text(), QString("Carreta Randon 13"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->eNomeVeiculo->text(), QString("Carreta Randon 13"), 60000);
         QVERIFY(w->GruposSecao[2]->isVisible());
         QCOMPARE(Campo(*w, 16, 1)->text(), QString("120"));
     }

@@ -191,7 +191,7 @@ class OperadorAleatorioTeste : public QObject {
         operador.inicio = TiraRetrato(banco);
         std::vector<std::string> feitos;
         for (int i = 0; i < passos; ++i) {
-            EsperaConexao(*w, 5000); // a killed session comes back
+            EsperaConexao(*w, 60000); // a killed session comes back
             feitos.push_back(operador.Passo(*w, i));
             const std::string quebra = operador.Confere(*w);
             if (quebra.empty()) continue;

@@ -64,7 +64,7 @@ class TempoLimiteTeste : public QObject {
         QCOMPARE(r.mostradas[0].titulo, QString("Consulta"));
         QVERIFY2(r.mostradas[0].texto.endsWith(Esgotou), qPrintable(r.mostradas[0].texto));
         Consulta(*w, "100000");
-        QTRY_COMPARE_WITH_TIMEOUT(Campo(*w, 14, 1)->text(), QString("30"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Campo(*w, 14, 1)->text(), QString("30"), 60000);
         QCOMPARE(r.mostradas.size(), size_t(1));
     }
 

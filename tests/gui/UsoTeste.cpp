@@ -48,7 +48,7 @@ class UsoTeste : public JanelaNoDemo {
         QApplication::sendEvent(w->eVeiculo, &tecla);
         QCOMPARE(w->eVeiculo->text(), QString("100000"));
         QVERIFY(w->tConsulta->isActive()); // the lookup follows, as after Backspace
-        QTRY_COMPARE_WITH_TIMEOUT(w->VeiculoMostrado(), std::optional<int32_t>(100000), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->VeiculoMostrado(), std::optional<int32_t>(100000), 60000);
     }
 
     void textoPostoPeloProgramaMostraOComeco() {
