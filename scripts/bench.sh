@@ -5,7 +5,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 cd "$raiz"
 ./scripts/install-deps.sh
 build=${TARVIK_BUILD:-$raiz/build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+./scripts/configura.sh "$build"
 cmake --build "$build" -j"$(nproc)" --target bench_leitura_dbvia bench_consulta_gravacao bench_ida_e_volta bench_frota tarvik-servidor
 pgdir=$(mktemp -d /tmp/tarvik-pg.XXXXXX)
 trap '"$raiz/scripts/pg.sh" stop "$pgdir"' EXIT

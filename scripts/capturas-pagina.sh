@@ -7,7 +7,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 cd "$raiz"
 ./scripts/install-deps.sh
 build=${TARVIK_BUILD:-$raiz/build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+./scripts/configura.sh "$build"
 cmake --build "$build" -j"$(nproc)" --target tarvik-servidor
 tmp=$(mktemp -d /tmp/tarvik-capturas-pagina.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT

@@ -11,17 +11,12 @@ cd "$raiz"
 ./scripts/install-deps.sh
 build=${TARVIK_BUILD_PACOTE:-$raiz/build-pacote}
 
-# Hardening as Debian builds its own packages; no path of this tree in the binaries.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-mapa="-ffile-prefix-map=$raiz=."
-cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS) $mapa"
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $mapa"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-# Without precompiled headers: every shipped file shows it includes what it uses.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DTARVIK_TESTES=OFF -DTARVIK_PCH=OFF \
-  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+# TARVIK_PACOTE_DA_CONSTRUCAO=1: the folder is a build already made by
+# ./scripts/configura.sh and built (the tests' own); only packed.
+if [ "${TARVIK_PACOTE_DA_CONSTRUCAO:-0}" != 1 ]; then
+  ./scripts/configura.sh "$build" -DTARVIK_TESTES=OFF
+  cmake --build "$build" -j"$(nproc)" >/dev/null
+fi
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/tarvik_*.deb "$build"/libdbvia1_*.deb "$build"/libdbvia-dev_*.deb

@@ -12,7 +12,7 @@ fi
 
 ./scripts/install-deps.sh
 build=${TARVIK_BUILD:-$raiz/build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+./scripts/configura.sh "$build"
 cmake --build "$build" -j"$(nproc)" --target tarvik
 ./scripts/demo-db.sh $recriar
 exec "$build/tarvik/tarvik" "$@"

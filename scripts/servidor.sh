@@ -15,7 +15,7 @@ fi
 
 ./scripts/install-deps.sh
 build=${TARVIK_BUILD:-$raiz/build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+./scripts/configura.sh "$build"
 cmake --build "$build" -j"$(nproc)" --target tarvik-servidor
 ./scripts/demo-db.sh $recriar
 export TARVIK_SERVIDOR_PAGINA=${TARVIK_SERVIDOR_PAGINA:-$raiz/web}

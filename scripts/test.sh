@@ -44,7 +44,9 @@ fase "dependências"
 ./scripts/install-deps.sh
 
 pgdir=$(mktemp -d /tmp/tarvik-pg.XXXXXX)
-trap 'resumo; "$raiz/scripts/pg.sh" stop "$pgdir"' EXIT
+lado_pid=""
+para_o_lado() { [ -z "$lado_pid" ] || { pkill -TERM -P "$lado_pid" 2>/dev/null; kill "$lado_pid" 2>/dev/null; } || true; }
+trap 'resumo; para_o_lado; "$raiz/scripts/pg.sh" stop "$pgdir"' EXIT
 eval "$(./scripts/pg.sh start "$pgdir")"
 ./scripts/pg-modelos.sh
 
@@ -86,6 +88,7 @@ espera_o_lado() {
     exit 1
   fi
   rm -f "$lado_log"
+  lado_pid=""
 }
 
 testa() { # build dir, ctest arguments...
@@ -95,21 +98,24 @@ testa() { # build dir, ctest arguments...
 }
 
 build=${TARVIK_BUILD:-$raiz/build}
-fase "construção comum"
-constroi . "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TARVIK_CMAKE_ARGS:-}
+fase "construção comum (a do pacote)"
+./scripts/configura.sh "$build" ${TARVIK_CMAKE_ARGS:-}
+cmake --build "$build" -j"$(nproc)"
 fase "testes comuns"
 if [ "${TARVIK_RAPIDO:-0}" = 1 ]; then
   testa "$build" ${TARVIK_CTEST_ARGS:-}
   exit 0
 fi
-ao_lado "pacote" ./scripts/pacote.sh
+asan() { constroi . "$raiz/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTARVIK_ASAN=ON -DTARVIK_BENCH=OFF; }
+ao_lado "construção AddressSanitizer e UndefinedBehaviorSanitizer" asan
 testa "$build"
-fase "pacote (o resto da construção, a verificação)"
-espera_o_lado
-./scripts/verifica-pacote.sh
 
-fase "construção AddressSanitizer e UndefinedBehaviorSanitizer"
-constroi . "$raiz/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTARVIK_ASAN=ON -DTARVIK_BENCH=OFF
+fase "pacote, da construção comum"
+TARVIK_BUILD_PACOTE=$build TARVIK_PACOTE_DA_CONSTRUCAO=1 ./scripts/pacote.sh
+./scripts/verifica-pacote.sh "$build"
+
+fase "construção AddressSanitizer e UndefinedBehaviorSanitizer (o resto)"
+espera_o_lado
 
 # ThreadSanitizer builds only the programs of the threaded parts: connecting,
 # loading the catalogue, reconnecting while the window works, the fleet

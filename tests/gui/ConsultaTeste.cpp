@@ -144,14 +144,17 @@ class ConsultaTeste : public QObject {
         QTest::keyClick(w->eVeiculo, 'x'); // discarded
         QTest::keyClick(w->eVeiculo, Qt::Key_Backspace);
         QTest::keyClick(w->eVeiculo, '2');
+        QTest::qWait(200);
         // The last key restarts the wait: whatever the machine's pace, no
-        // more of it has gone than since just before that key.
+        // more of it has gone than since just before that key (give or take
+        // the 5% a coarse timer may round by); a wait left running from the
+        // key before would have lost the 200 ms too.
         QElapsedTimer desdeAUltima;
         desdeAUltima.start();
         QTest::keyClick(w->eVeiculo, '2');
         const int restante = w->tConsulta->remainingTime();
         QCOMPARE(w->eVeiculo->text(), QString("100022"));
-        QVERIFY2(restante + 1 >= 1000 - desdeAUltima.elapsed(), qPrintable(QString::number(restante)));
+        QVERIFY2(restante + 51 >= 1000 - desdeAUltima.elapsed(), qPrintable(QString::number(restante)));
         QTRY_COMPARE_WITH_TIMEOUT(w->eNomeVeiculo->text(), QString("Carreta Randon 13"), 60000);
         QVERIFY(!w->tConsulta->isActive());
     }

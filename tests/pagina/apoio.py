@@ -2,6 +2,7 @@
 tests make it (SQLite from the schema and demo files, PostgreSQL copied from
 the test server's template), the real tarvik-servidor serving web/, and
 headless Chromium driven by Debian's chromedriver."""
+import atexit
 import http.client
 import json
 import os
@@ -27,6 +28,25 @@ def _pg(banco, *args, entrada=None):
                           env={**e, 'PGCLIENTENCODING': 'UTF8'}).stdout
 
 
+_modelo = None
+
+
+def _modelo_sqlite():
+    """The demo database built once per process from its scripts; each test copies it."""
+    global _modelo
+    if _modelo is None:
+        pasta = tempfile.mkdtemp(prefix='tarvik-pagina-modelo.')
+        atexit.register(shutil.rmtree, pasta, True)
+        fontes = ['db/sqlite/schema.sql', 'db/sqlite/historico.sql', 'db/demo/dados.sql', 'db/sqlite/regras.sql']
+        texto = ''
+        for f in fontes:
+            with open(os.path.join(RAIZ, f), encoding='utf-8') as arquivo:
+                texto += arquivo.read()
+        _modelo = os.path.join(pasta, 'demo.db')
+        subprocess.run(['sqlite3', '-bail', _modelo], input=texto.encode('cp1252'), check=True)
+    return _modelo
+
+
 class Banco:
     """A fresh demo database; sql() runs over a connection of its own
     (sqlite3 or psql), never the server's."""
@@ -36,12 +56,7 @@ class Banco:
         self.pasta = tempfile.mkdtemp(prefix='tarvik-pagina.')
         if self.tipo == 'sqlite':
             self.arquivo = os.path.join(self.pasta, 'teste.db')
-            fontes = ['db/sqlite/schema.sql', 'db/sqlite/historico.sql', 'db/demo/dados.sql', 'db/sqlite/regras.sql']
-            texto = ''
-            for f in fontes:
-                with open(os.path.join(RAIZ, f), encoding='utf-8') as arquivo:
-                    texto += arquivo.read()
-            subprocess.run(['sqlite3', '-bail', self.arquivo], input=texto.encode('cp1252'), check=True)
+            shutil.copyfile(_modelo_sqlite(), self.arquivo)
             self.conexao = f'Driver=SQLite3;Database={self.arquivo}'
         else:
             if not os.environ.get('TARVIK_PG_PORT'):
