@@ -4,12 +4,15 @@
 # binaries. The tests, the benchmarks, the run command and the package all
 # use one such build, so that what is tested is what ships.
 #   ./scripts/configura.sh FOLDER [cmake arguments...]
+# Debug information is line tables only (-g1 over Debian's -g): backtraces
+# keep their lines, compiling takes a quarter less, and the package is
+# stripped either way.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 shift
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-mapa="-ffile-prefix-map=$raiz=."
+mapa="-ffile-prefix-map=$raiz=. -g1"
 cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS) $mapa"
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $mapa"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
