@@ -27,7 +27,10 @@ Execucao RodaCli(const std::string &textoConexao, const QStringList &argumentos,
     if (!ambiente.saidaPadrao.isEmpty()) p.setStandardOutputFile(ambiente.saidaPadrao);
     p.setWorkingDirectory(dir); // Dbvia's log lands there
     p.start(TARVIK_CLI, argumentos);
-    if (!p.waitForFinished(120000)) throw std::runtime_error("tarvik-cli não terminou");
+    // Far above the slowest machine (a sanitizer build beside other work):
+    // a run that ends late is not a fault; one that never ends is named.
+    if (!p.waitForFinished(900000))
+        throw std::runtime_error("tarvik-cli " + argumentos.join(' ').toStdString() + " não terminou em 900 s");
     Execucao e;
     e.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     e.saida = QString::fromUtf8(p.readAllStandardOutput());

@@ -458,6 +458,9 @@ TEST_F(FrotaCli, GravacaoEsperaPoucoNoSqlite) {
 // per vehicle. The scale figure, 30,000 vehicles, is bench_frota_grande's.
 TEST_F(FrotaCli, TudoOuNadaAlemDaTabelaDeTravas) {
     if (banco.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "a tabela de travas é do PostgreSQL";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "escala: coberta pela construção comum, lenta demais sob AddressSanitizer";
+#endif
     const int capacidade = Conta(banco, "select current_setting('max_locks_per_transaction')::int * "
                                         "(current_setting('max_connections')::int + "
                                         "current_setting('max_prepared_transactions')::int)");
