@@ -107,10 +107,14 @@ if [ "${TARVIK_RAPIDO:-0}" = 1 ]; then
   exit 0
 fi
 # Debug information as line tables only (-g1): enough for the sanitizers'
-# reports and backtraces, and a quarter less compile time than -g.
+# reports and backtraces, and a quarter less compile time than -g. The
+# sanitizer builds compile eight files as one (half the time: Qt's and
+# GoogleTest's headers are read once per eight); the ordinary build compiles
+# each file alone, so a missing include still shows there.
+juntos=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
 asan() {
   constroi . "$raiz/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DTARVIK_ASAN=ON -DTARVIK_BENCH=OFF
+    -DTARVIK_ASAN=ON -DTARVIK_BENCH=OFF "${juntos[@]}"
 }
 ao_lado "construção AddressSanitizer e UndefinedBehaviorSanitizer" asan
 testa "$build"
@@ -126,7 +130,7 @@ espera_o_lado
 # loading the catalogue, reconnecting while the window works, the fleet
 # dialog's worker, the log. It and the fuzzers are built beside these tests.
 constroi_ao_lado() {
-  constroi . "$raiz/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON \
+  constroi . "$raiz/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON "${juntos[@]}" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -- \
     teste_dbvia_interno JanelaTeste ConsultaTeste FrotaJanelaTeste DireitosJanelaTeste FalhasTeste
   constroi fuzz "$raiz/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DSEGUNDOS="${TARVIK_FUZZ_SEGUNDOS:-20}"

@@ -13,7 +13,7 @@ namespace {
 
 std::optional<QString> loginDaOpcao;
 
-bool Terminal() { return isatty(STDIN_FILENO) == 1; }
+bool EntradaEhTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 // One line of standard input; echo off while it is typed when secreta.
 QString LeLinha(const QString &pergunta, bool secreta) {
@@ -71,12 +71,12 @@ std::optional<Credenciais> CredenciaisDaExecucao(const std::string &textoConexao
     if (login.isEmpty())
         Recusa(Invalido, "TARVIK_SENHA foi dada sem login: use --login, ou UID no texto de conexão.");
     if (senha) return Confere(login, *senha);
-    if (!Terminal()) return Confere(login, QString()); // the server says whether it needs one
+    if (!EntradaEhTerminal()) return Confere(login, QString()); // the server says whether it needs one
     return Confere(login, LeLinha(QString::fromUtf8("Senha de %1: ").arg(login), true));
 }
 
 std::optional<Credenciais> PerguntaCredenciais(const std::string &textoConexao) {
-    if (!Terminal()) return std::nullopt;
+    if (!EntradaEhTerminal()) return std::nullopt;
     QString login = LoginDaExecucao(textoConexao);
     if (login.isEmpty()) login = LeLinha("Login: ", false);
     return Confere(login, LeLinha(QString::fromUtf8("Senha de %1: ").arg(login), true));

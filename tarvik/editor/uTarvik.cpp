@@ -32,11 +32,11 @@ using plataforma::Cria;
 using plataforma::CriaBotao;
 using plataforma::Negrito;
 using plataforma::PintaFundo;
+using plataforma::clRed;
 
 namespace {
 
 const QColor clMenu(240, 240, 240);
-const QColor clRed(255, 0, 0);
 const QColor clYellow(255, 255, 0);
 
 QLineEdit *CriaEdit(QWidget *pai, const char *nome, QRect g, bool somenteLeitura) {

@@ -8,6 +8,9 @@
 
 namespace plataforma {
 
+// The windows' colour for an error.
+inline const QColor clRed(255, 0, 0);
+
 inline QFont Negrito(QFont f) {
     f.setBold(true);
     return f;

@@ -9,10 +9,7 @@
 
 using plataforma::Cria;
 using plataforma::Negrito;
-
-namespace {
-const QColor clRed(255, 0, 0);
-}
+using plataforma::clRed;
 
 QString AvisoPedeLogin() { return QString::fromUtf8("O banco de dados pede o seu login e a sua senha."); }
 

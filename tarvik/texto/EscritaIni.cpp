@@ -2,24 +2,12 @@
 
 #include <vector>
 
+#include "NomesIni.h"
+
 namespace {
 
-std::string_view Apara(std::string_view s) {
-    const size_t inicio = s.find_first_not_of(" \t\r");
-    if (inicio == std::string_view::npos) return {};
-    return s.substr(inicio, s.find_last_not_of(" \t\r") - inicio + 1);
-}
-
-bool MesmoNome(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto minuscula = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (minuscula(a[i]) != minuscula(b[i])) return false;
-    }
-    return true;
-}
+using texto::ini::Apara;
+using texto::ini::MesmoNome;
 
 std::vector<std::string_view> Linhas(std::string_view texto) {
     std::vector<std::string_view> linhas;

@@ -14,8 +14,6 @@ using namespace teste;
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-
 // Fields that the window never lets a model other than 454 edit.
 bool Fixo(int secao, int token) { return (secao == 18 && (token == 4 || token == 5)) || secao == 25; }
 

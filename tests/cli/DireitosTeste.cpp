@@ -13,8 +13,6 @@ using namespace teste;
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-
 class Direitos : public testing::Test {
   protected:
     void SetUp() override {

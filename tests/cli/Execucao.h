@@ -11,6 +11,9 @@
 
 namespace teste {
 
+// A UTF-8 literal as the QString the runs take and give.
+inline QString U(const char *utf8) { return QString::fromUtf8(utf8); }
+
 struct Execucao {
     int status = -1;
     QString saida; // stdout, UTF-8

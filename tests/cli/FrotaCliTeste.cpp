@@ -20,8 +20,6 @@ using namespace teste;
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-
 constexpr int Primeiro = 300000, Quantos = 16;
 const QStringList Frota = {"--de", QString::number(Primeiro), "--ate",
                            QString::number(Primeiro + Quantos - 1)};
@@ -29,13 +27,6 @@ const QStringList Frota = {"--de", QString::number(Primeiro), "--ate",
 std::vector<std::vector<std::string>> Valores(const Banco &b) {
     return Linhas(
         b, "select IdVeiculo, Secao, Token, Valor from tConfVeiculo where Status = 'P' order by 1, 2, 3");
-}
-
-std::string Valor(const Banco &b, int id, int secao, int token) {
-    const auto l =
-        Linhas(b, "select Valor from tConfVeiculo where Status = 'P' and IdVeiculo = " + std::to_string(id) +
-                      " and Secao = " + std::to_string(secao) + " and Token = " + std::to_string(token));
-    return l.empty() ? "" : l[0][0];
 }
 
 // The report's line of each vehicle: number -> result.
@@ -88,8 +79,8 @@ TEST_F(FrotaCli, SimularAplicarDesfazer) {
         EXPECT_EQ(feito.at(numero), muda ? "gravado" : resultado);
         gravados += muda;
         // Written whole, or not at all.
-        EXPECT_EQ(Valor(banco, numero, 14, 1), muda ? "7" : Valor(banco, 100000, 14, 1));
-        EXPECT_EQ(Valor(banco, numero, 14, 9), muda ? "130" : Valor(banco, 100000, 14, 9));
+        EXPECT_EQ(ValorGuardado(banco, numero, 14, 1), muda ? "7" : ValorGuardado(banco, 100000, 14, 1));
+        EXPECT_EQ(ValorGuardado(banco, numero, 14, 9), muda ? "130" : ValorGuardado(banco, 100000, 14, 9));
     }
     EXPECT_EQ(gravados, 12); // the 2000, 454 and 310 vehicles
     EXPECT_EQ(plano.at(300000), "recusado");
@@ -136,10 +127,10 @@ TEST_F(FrotaCli, PerfilInteiroESecoes) {
         RodaCli(banco, {"aplicar", "--perfil", "-2", "--secoes", "18", "--veiculos", "300003"});
     ASSERT_EQ(secao.status, 0) << secao.erro.toStdString();
     EXPECT_EQ(outros(), antes);
-    EXPECT_EQ(Valor(banco, 300003, 18, 1), "1");
-    EXPECT_EQ(Valor(banco, 300003, 18, 2), "30");
-    EXPECT_EQ(Valor(banco, 300003, 18, 4), Valor(banco, 100000, 18, 4)); // fixed on 310: left
-    EXPECT_EQ(Valor(banco, 300003, 14, 1), Valor(banco, 100000, 14, 1)); // another section: left
+    EXPECT_EQ(ValorGuardado(banco, 300003, 18, 1), "1");
+    EXPECT_EQ(ValorGuardado(banco, 300003, 18, 2), "30");
+    EXPECT_EQ(ValorGuardado(banco, 300003, 18, 4), ValorGuardado(banco, 100000, 18, 4)); // fixed on 310: left
+    EXPECT_EQ(ValorGuardado(banco, 300003, 14, 1), ValorGuardado(banco, 100000, 14, 1)); // another section: left
     EXPECT_TRUE(secao.saida.contains(U("campo fixo no rastreador 310"))) << secao.saida.toStdString();
 }
 
@@ -185,14 +176,14 @@ TEST_F(FrotaCli, EntradasInvalidasNaoAlteramNada) {
 // An undo, all or nothing, of a run one of whose vehicles was saved again
 // since writes nothing; undone vehicle by vehicle, it says it is not whole.
 TEST_F(FrotaCli, DesfazerTudoOuNadaComVeiculoAlterado) {
-    const std::string original = Valor(banco, 100000, 14, 1); // what the fleet holds before the run
+    const std::string original = ValorGuardado(banco, 100000, 14, 1); // what the fleet holds before the run
     const Execucao a = RodaCli(banco, QStringList{"aplicar", "--arquivo", arquivo} + Frota);
     ASSERT_EQ(a.status, 1) << a.erro.toStdString(); // the 1310 vehicles are refused
     const QString lote = QRegularExpression("Gravando o lote ([0-9a-f-]+)").match(a.erro).captured(1);
     ASSERT_FALSE(lote.isEmpty()) << a.erro.toStdString();
     std::vector<int> escritos;
     for (int n = Primeiro; n < Primeiro + Quantos; ++n)
-        if (Valor(banco, n, 14, 1) == "7") escritos.push_back(n);
+        if (ValorGuardado(banco, n, 14, 1) == "7") escritos.push_back(n);
     ASSERT_GE(escritos.size(), size_t(2));
     const int alterado = escritos.front();
     ExecutaCli(banco, "update tConfVeiculo set Valor = '55' where IdVeiculo = " + std::to_string(alterado) +
@@ -206,9 +197,9 @@ TEST_F(FrotaCli, DesfazerTudoOuNadaComVeiculoAlterado) {
 
     const Execucao parte = RodaCli(banco, {"aplicar", "--desfazer", lote});
     EXPECT_EQ(parte.status, 1) << parte.erro.toStdString();
-    EXPECT_EQ(Valor(banco, alterado, 14, 1), "55");
+    EXPECT_EQ(ValorGuardado(banco, alterado, 14, 1), "55");
     for (size_t k = 1; k < escritos.size(); ++k)
-        EXPECT_EQ(Valor(banco, escritos[k], 14, 1), original) << escritos[k];
+        EXPECT_EQ(ValorGuardado(banco, escritos[k], 14, 1), original) << escritos[k];
 }
 
 // Numbers that no vehicle has are said and the others go on.
@@ -218,8 +209,8 @@ TEST_F(FrotaCli, VeiculosInexistentes) {
                                        "--relatorio", relatorio});
     EXPECT_EQ(e.status, 1);
     EXPECT_TRUE(e.erro.contains(U("Veículo 999998 não existe"))) << e.erro.toStdString();
-    EXPECT_EQ(Valor(banco, 300001, 14, 1), "7");
-    EXPECT_EQ(Valor(banco, 300002, 14, 1), "7");
+    EXPECT_EQ(ValorGuardado(banco, 300001, 14, 1), "7");
+    EXPECT_EQ(ValorGuardado(banco, 300002, 14, 1), "7");
     const QString csv = QString::fromStdString(LeArquivo(relatorio.toStdString()));
     EXPECT_TRUE(csv.startsWith("numero,nome,rastreador,versao,resultado,alteracoes,detalhe\n"))
         << csv.toStdString();
@@ -247,8 +238,8 @@ TEST_F(FrotaCli, SessaoMorreNoMeioDoLote) {
     for (int n = Primeiro; n < Primeiro + Quantos; ++n) {
         SCOPED_TRACE(n);
         const bool novo = r.at(n) == "gravado";
-        EXPECT_EQ(Valor(banco, n, 14, 1), novo ? "7" : Valor(banco, 100000, 14, 1));
-        EXPECT_EQ(Valor(banco, n, 14, 9), novo ? "130" : Valor(banco, 100000, 14, 9));
+        EXPECT_EQ(ValorGuardado(banco, n, 14, 1), novo ? "7" : ValorGuardado(banco, 100000, 14, 1));
+        EXPECT_EQ(ValorGuardado(banco, n, 14, 9), novo ? "130" : ValorGuardado(banco, 100000, 14, 9));
     }
     // All or nothing, a lost connection is told as one, and nothing stays.
     const auto antesTudo = Valores(banco);
@@ -364,7 +355,7 @@ TEST_F(FrotaCli, RelatorioJsonComVeiculoInexistente) {
     EXPECT_EQ(linhas[300001]["resultado"].toString(), "gravado");
     EXPECT_EQ(linhas[300002]["resultado"].toString(), "inexistente");
     EXPECT_TRUE(linhas[300002]["rastreador"].isNull());
-    EXPECT_EQ(Valor(banco, 300001, 14, 1), Valor(banco, 100000, 14, 1));
+    EXPECT_EQ(ValorGuardado(banco, 300001, 14, 1), ValorGuardado(banco, 100000, 14, 1));
 }
 
 namespace {
@@ -450,7 +441,7 @@ TEST_F(FrotaCli, GravacaoEsperaPoucoNoSqlite) {
     EXPECT_EQ(Estado(banco), antes);
     const Execucao de_novo = RodaCli(banco, {"gravar", "300001", "--arquivo", arquivo, "--secoes", "14"});
     EXPECT_EQ(de_novo.status, 0) << de_novo.erro.toStdString();
-    EXPECT_EQ(Valor(banco, 300001, 14, 1), "7");
+    EXPECT_EQ(ValorGuardado(banco, 300001, 14, 1), "7");
 }
 
 // All or nothing on more vehicles than PostgreSQL's lock table holds (the

@@ -10,8 +10,6 @@ using namespace teste;
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-
 // A demo database whose sessions start with the setting off, with a table
 // that an injected statement would empty.
 Banco BancoComLiteraisAntigos(bool comRegra) {

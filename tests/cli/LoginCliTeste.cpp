@@ -9,8 +9,6 @@ using namespace teste;
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-
 const char *Senha = "s3nha;}{certa";
 
 } // namespace

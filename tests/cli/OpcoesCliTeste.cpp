@@ -11,8 +11,6 @@ using namespace teste;
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-
 struct Caso {
     QStringList argumentos;
     int status;

@@ -19,8 +19,6 @@ using namespace teste;
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-
 QString NovaPasta() { return QString::fromStdString(DiretorioTemporario()); }
 
 mode_t Tipo(const QString &caminho) {

@@ -15,15 +15,6 @@ using namespace teste;
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-
-std::string Valor(const Banco &b, int id, int secao, int token) {
-    const auto l =
-        Linhas(b, "select Valor from tConfVeiculo where Status = 'P' and IdVeiculo = " + std::to_string(id) +
-                      " and Secao = " + std::to_string(secao) + " and Token = " + std::to_string(token));
-    return l.empty() ? "" : l[0][0];
-}
-
 // One statement per call, or batches, for one run of tarvik-cli.
 class Lotes {
   public:
@@ -69,7 +60,7 @@ TEST_F(SemResposta, Gravar) {
         const Banco banco = NovoBanco(Conteudo::Demo);
         if (!c.historico) ExecutaCli(banco, "DROP TABLE tConfHistorico");
         const auto antes = Estado(banco);
-        const std::string intervalo = Valor(banco, 100022, 16, 1);
+        const std::string intervalo = ValorGuardado(banco, 100022, 16, 1);
         Corte corte(c.quando, c.recusaDepois);
         Execucao e;
         {
@@ -79,7 +70,7 @@ TEST_F(SemResposta, Gravar) {
         EXPECT_TRUE(corte.Cortou());
         EXPECT_EQ(e.status, c.status) << e.erro.toStdString();
         EXPECT_TRUE(e.erro.contains(U(c.mensagem))) << e.erro.toStdString();
-        EXPECT_EQ(Valor(banco, 100022, 16, 1), c.gravou ? "45" : intervalo);
+        EXPECT_EQ(ValorGuardado(banco, 100022, 16, 1), c.gravou ? "45" : intervalo);
         if (!c.gravou) EXPECT_EQ(Estado(banco), antes);
         if (c.historico)
             EXPECT_EQ(Linhas(banco, "select count(*) from tConfHistorico where IdVeiculo = 100022")[0][0],
@@ -91,7 +82,7 @@ TEST_F(SemResposta, Gravar) {
 // report, the run stops there as on any lost connection.
 TEST_F(SemResposta, Aplicar) {
     const Banco banco = NovoBanco(Conteudo::Demo);
-    const std::string intervalo = Valor(banco, 100023, 16, 1);
+    const std::string intervalo = ValorGuardado(banco, 100023, 16, 1);
     Corte corte(Corte::Quando::DepoisDaResposta, false);
     const QString relatorio = QString::fromStdString(DiretorioTemporario()) + "/r.json";
     const Execucao e =
@@ -107,6 +98,6 @@ TEST_F(SemResposta, Aplicar) {
         r[v["numero"].toInt()] = v["resultado"].toString();
     EXPECT_EQ(r[100022], "gravado");
     EXPECT_EQ(r[100023], U("não feito"));
-    EXPECT_EQ(Valor(banco, 100022, 16, 1), "45");
-    EXPECT_EQ(Valor(banco, 100023, 16, 1), intervalo);
+    EXPECT_EQ(ValorGuardado(banco, 100022, 16, 1), "45");
+    EXPECT_EQ(ValorGuardado(banco, 100023, 16, 1), intervalo);
 }

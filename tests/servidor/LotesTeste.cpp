@@ -17,7 +17,6 @@ namespace {
 
 constexpr int Primeiro = 300000, Quantos = 16;
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QJsonObject Faixa(int de, int ate) {
     return {{"veiculos", QString("%1-%2").arg(de).arg(ate)}};
@@ -47,13 +46,6 @@ Resposta Espera(Cliente &c, const std::string &plano) {
         QThread::msleep(50);
     } while (relogio.elapsed() < 300000);
     return r;
-}
-
-std::string Valor(const Banco &b, int id, int secao, int token) {
-    const auto l =
-        Linhas(b, "select Valor from tConfVeiculo where Status = 'P' and IdVeiculo = " + std::to_string(id) +
-                      " and Secao = " + std::to_string(secao) + " and Token = " + std::to_string(token));
-    return l.empty() ? "" : l[0][0];
 }
 
 // Field 14.1 of every vehicle, read at once.
@@ -275,7 +267,7 @@ TEST(LotesServidorGrande, CancelaEnquantoOutrosTrabalham) {
     EXPECT_EQ(Conta(banco, "select count(*) from tConfVeiculo where Status = 'P' and Secao = 14 and Token = 1 "
                            "and Valor = '7'"),
               gravados);
-    EXPECT_EQ(Valor(banco, 100000, 14, 1), segura ? "44" : "30");
+    EXPECT_EQ(ValorGuardado(banco, 100000, 14, 1), segura ? "44" : "30");
     EXPECT_EQ(c.Post("/api/v1/lotes/" + plano + "/cancelamento", {}).Tipo(), "nao-aplicando");
 }
 

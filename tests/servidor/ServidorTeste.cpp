@@ -15,8 +15,6 @@ using namespace teste;
 
 namespace {
 
-QString U(const char *utf8) { return QString::fromUtf8(utf8); }
-
 QJsonObject Alvo(int numero) { return {{"tipo", "veiculo"}, {"numero", numero}}; }
 
 QJsonObject Campo(int secao, int token, const QString &valor, const QString &carregado) {
@@ -25,14 +23,6 @@ QJsonObject Campo(int secao, int token, const QString &valor, const QString &car
 
 QJsonObject Gravacao(int numero, const QJsonArray &campos, bool sobrescrever = false) {
     return {{"alvo", Alvo(numero)}, {"campos", campos}, {"sobrescrever", sobrescrever}};
-}
-
-std::string Valor(const Banco &b, int veiculo, int secao, int token) {
-    const auto linhas =
-        Linhas(b, "select Valor from tConfVeiculo where IdVeiculo = " + std::to_string(veiculo) +
-                      " and Secao = " + std::to_string(secao) + " and Token = " + std::to_string(token) +
-                      " and Status = 'P'");
-    return linhas.empty() ? "<nenhuma>" : linhas.at(0).at(0);
 }
 
 QJsonObject CampoDe(const Resposta &r, int secao, int token) {
@@ -74,12 +64,12 @@ TEST(Servidor, SessaoCookieCsrfESaida) {
     EXPECT_EQ(semCsrf.status, 403) << semCsrf.Texto();
     EXPECT_EQ(semCsrf.Tipo(), "csrf");
     EXPECT_EQ(c.Delete("/api/v1/sessao").status, 403);
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "30");
     c.mandaCsrf = true;
     const std::string csrf = c.csrf;
     c.csrf = std::string(64, '0');
     EXPECT_EQ(c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "44", "30")})).status, 403);
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "30");
     c.csrf = csrf;
 
     ASSERT_EQ(c.Delete("/api/v1/sessao").status, 200);
@@ -189,10 +179,10 @@ TEST(Servidor, CorposRecusados) {
         EXPECT_EQ(r.status, k.status) << r.Texto();
         EXPECT_TRUE(r.corpo.value("mensagem").toString().contains(U(k.mensagem))) << r.Texto();
     }
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "30");
     // The session is still good after all that.
     EXPECT_EQ(c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "44", "30")})).status, 200);
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "44");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "44");
 }
 
 // Reading: the vehicles searched and paged, one vehicle with every field,
@@ -336,22 +326,22 @@ TEST(Servidor, ValidaEGrava) {
     const Resposta recusada =
         c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "300", "30"), Campo(14, 2, "0", "1")}));
     EXPECT_EQ(recusada.status, 422) << recusada.Texto();
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
-    EXPECT_EQ(Valor(b, 100000, 14, 2), "1");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "30");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 2), "1");
 
     const Resposta boa =
         c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "200", "30"), Campo(14, 2, "0", "1")}));
     ASSERT_EQ(boa.status, 200) << boa.Texto();
     EXPECT_EQ(boa.corpo["alteracoes"].toInt(), 2);
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "200");
-    EXPECT_EQ(Valor(b, 100000, 14, 2), "0");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "200");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 2), "0");
     EXPECT_EQ(CampoDe(c.Get("/api/v1/veiculos/100000"), 14, 1)["valor"].toString(), "200");
     EXPECT_EQ(c.Post("/api/v1/validacao", {{"alvo", Alvo(100000)}, {"campos", QJsonArray{}}}).status, 200);
     // A field the model keeps fixed is refused, nothing written.
     const Resposta fixo =
         c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "100", "200"), Campo(25, 1, "x", "")}));
     EXPECT_EQ(fixo.status, 422) << fixo.Texto();
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "200");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "200");
 }
 
 // Two operators loaded the same vehicle; the second save is refused with the
@@ -374,13 +364,13 @@ TEST(Servidor, DivergenciaEntreSessoes) {
     EXPECT_EQ(campos[0]["carregado"].toString(), "30");
     EXPECT_EQ(campos[0]["atual"].toString(), "40");
     EXPECT_FALSE(campos[0]["autor"].toString().isEmpty()) << conflito.Texto();
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "40");
-    EXPECT_EQ(Valor(b, 100000, 14, 2), "1");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "40");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 2), "1");
 
     const Resposta sobrescrita =
         z.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "50", "30")}, true));
     ASSERT_EQ(sobrescrita.status, 200) << sobrescrita.Texto();
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "50");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "50");
     EXPECT_EQ(
         Linhas(b, "select count(*) from tConfHistorico where IdVeiculo = 100000 and Origem = 'sobrescrita'")
             .at(0)
@@ -546,7 +536,7 @@ TEST(Servidor, Historico) {
 TEST(Servidor, Restauracao) {
     const Banco b = NovoBanco(Conteudo::Demo);
     QString gravacao;
-    const std::string antes14_9 = Valor(b, 100000, 14, 9);
+    const std::string antes14_9 = ValorGuardado(b, 100000, 14, 9);
     {
         ServidorEmTeste servidor(b);
         Cliente c(servidor);
@@ -580,8 +570,8 @@ TEST(Servidor, Restauracao) {
         }
         c.mandaCsrf = false;
         EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao)).status, 403);
-        EXPECT_EQ(Valor(b, 100000, 14, 1), "200");
-        EXPECT_EQ(Valor(b, 100000, 14, 9), "110");
+        EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "200");
+        EXPECT_EQ(ValorGuardado(b, 100000, 14, 9), "110");
     }
     // The catalogue is read when a session opens: a new server sees 14.9 gone.
     ExecutaCli(b, "delete from tVeiculoConfig where Secao = 14 and Token = 9");
@@ -597,8 +587,8 @@ TEST(Servidor, Restauracao) {
     EXPECT_EQ(fora[0]["token"].toInt(), 9);
     EXPECT_TRUE(restaurada.corpo["aviso"].toString().contains(U("não restaurados: 14.9")))
         << restaurada.Texto();
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
-    EXPECT_EQ(Valor(b, 100000, 14, 9), "110");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "30");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 9), "110");
     const Resposta historico = c.Get("/api/v1/veiculos/100000/historico?campo=14.1");
     EXPECT_EQ(historico.corpo["linhas"].toArray().at(0)["origem"].toString(), "restauracao")
         << historico.Texto();
@@ -671,7 +661,7 @@ TEST(Servidor, ArquivoEDiferencas) {
     ASSERT_EQ(diferente.corpo["falhas"].toArray().size(), 1) << diferente.Texto();
     EXPECT_EQ(diferente.corpo["falhas"].toArray().at(0)["mensagem"].toString(),
               U("Tempo de ignição: use de 0 a 255 s"));
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "30");
 
     struct Caso {
         QJsonObject corpo;
@@ -773,13 +763,13 @@ TEST(Servidor, Importacao) {
     const Resposta recusada = c.Post("/api/v1/importacoes", com141("300"));
     EXPECT_EQ(recusada.status, 422) << recusada.Texto();
     EXPECT_EQ(recusada.corpo["falhas"].toArray().at(0)["token"].toInt(), 1);
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "30");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "30");
     EXPECT_EQ(Conta(b, "select count(*) from tConfHistorico"), historico);
 
     const Resposta gravada = c.Post("/api/v1/importacoes", com141("44"));
     ASSERT_EQ(gravada.status, 200) << gravada.Texto();
     EXPECT_EQ(gravada.corpo["alteracoes"].toInt(), 1);
-    EXPECT_EQ(Valor(b, 100000, 14, 1), "44");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "44");
     EXPECT_EQ(Linhas(b, "select ValorAnterior, ValorNovo, Origem from tConfHistorico where Secao = 14 and Token = 1"),
               (std::vector<std::vector<std::string>>{{"30", "44", "servidor"}}));
 

@@ -10,14 +10,14 @@
 #include <QSaveFile>
 
 namespace {
-const char *Secao = "Operador";
-const char *Chave = "Login";
+const char *SecaoDoLogin = "Operador";
+const char *ChaveDoLogin = "Login";
 } // namespace
 
 QString LoginLembrado() {
     QFile ini(ArquivoUsuario());
     if (!ini.open(QIODevice::ReadOnly)) return {};
-    const std::optional<std::string> v = ValorIni(ini.readAll().toStdString(), Secao, Chave);
+    const std::optional<std::string> v = ValorIni(ini.readAll().toStdString(), SecaoDoLogin, ChaveDoLogin);
     return v ? QString::fromUtf8(*v) : QString();
 }
 
@@ -32,7 +32,7 @@ bool LembraLogin(const QString &login) {
         antes = ini.readAll();
         permissoes = ini.permissions();
     }
-    const std::string depois = ComValorIni(antes.toStdString(), Secao, Chave, login.toStdString());
+    const std::string depois = ComValorIni(antes.toStdString(), SecaoDoLogin, ChaveDoLogin, login.toStdString());
     if (!QDir().mkpath(QFileInfo(caminho).path())) return false;
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly)) return false;
