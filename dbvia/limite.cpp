@@ -38,6 +38,10 @@ class Vigia {
         std::unique_lock<std::mutex> trava(m);
         auto acabou = [this] { return terminou; };
         if (fim.wait_for(trava, std::chrono::seconds(segundos), acabou)) return;
+        trava.unlock();
+        // Said when it happens: the statement may still end as the server decides.
+        GravaLog(("Tempo limite de " + std::to_string(segundos) + " s esgotado: cancelando o comando.").c_str());
+        trava.lock();
         do {
             cancelou = true;
             trava.unlock();
@@ -98,7 +102,11 @@ int32_t ExecutaComLimite(TConexaoSql *c, const char *sql, bool mantemSemColunas,
         EncerraStmt(c);
         return porTempo ? -5 : -2;
     }
-    if (esgotou) { // cancelled as it ended: its result cannot be trusted whole
+    // The watcher fired, but the server had ended the statement: what it did
+    // stands (a commit answered late has landed). Only rows may have been
+    // lost to the cancel, so a statement with a result is out of time.
+    SQLSMALLINT colunas = 0;
+    if (esgotou && (!Sucesso(SQLNumResultCols(c->hStmt, &colunas)) || colunas > 0)) {
         DrenaStmt(c);
         EncerraStmt(c);
         return -5;

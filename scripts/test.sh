@@ -22,7 +22,7 @@ duracao() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
 fecha_fase() {
   [ -n "$fase_nome" ] || return 0
   local t=$((SECONDS - fase_inicio))
-  tempos+=("$(printf '%-48s %s' "$fase_nome" "$(duracao "$t")")")
+  tempos+=("$(printf '%-68s %s' "$fase_nome" "$(duracao "$t")")")
   echo "== $fase_nome: $(duracao "$t")"
   fase_nome=""
 }
@@ -36,7 +36,7 @@ resumo() {
   fecha_fase
   echo "== tempos"
   printf '   %s\n' "${tempos[@]}"
-  printf '   %-48s %s%s\n' "total" "$(duracao $((SECONDS - inicio_total)))" \
+  printf '   %-68s %s%s\n' "total" "$(duracao $((SECONDS - inicio_total)))" \
     "$([ "$status" -eq 0 ] || echo "  (falhou)")"
 }
 

@@ -1,6 +1,7 @@
 // The parameter editor built from the catalogue: one group box per section,
 // a label and an edit per entry in two columns, and a hint beside each edit.
 #include "plataforma/Abas.h"
+#include "plataforma/Controles.h"
 #include "plataforma/RelatorioErro.h"
 #include "uTarvik.h"
 
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+
+#include <map>
 
 namespace {
 
@@ -106,6 +109,69 @@ void TfMain::CriaLegendas() {
         legenda->adjustSize();
         legenda->show();
     }
+}
+
+void TfMain::RecriaCampos() {
+    for (QGroupBox *&grupo : GruposSecao) {
+        delete grupo;
+        grupo = nullptr;
+    }
+    EditsCampo.clear();
+    LiberaLista(listaCampos);
+    listaCampos = nullptr;
+    DefineCarregado(std::nullopt);
+    // Numbered as the connection thread numbers the list it reads.
+    TLista **fim = &listaCampos;
+    int32_t aba = -1, secaoAnterior = -1, linha = 0;
+    for (const nucleo::Entrada &entrada : catalogo) {
+        auto *e = new TLista;
+        e->Secao = entrada.secao;
+        e->Token = entrada.token;
+        e->Tipo = entrada.tipo;
+        e->Sufixo = entrada.sufixo;
+        e->Faixa = entrada.faixa;
+        e->Descricao = entrada.descricao;
+        if (entrada.secao > secaoAnterior) {
+            linha = 1;
+            secaoAnterior = entrada.secao;
+            ++aba;
+        }
+        e->Linha = linha++;
+        *fim = e;
+        fim = &e->Prox;
+        CriaCampo(aba, e);
+    }
+    CriaLegendas();
+    plataforma::PintaFundo(eMsg, QColor(255, 255, 0));
+    eMsg->setText(nucleo::AvisoCatalogoMudou());
+}
+
+void TfMain::RecarregaCampos() {
+    std::map<std::pair<int32_t, int32_t>, QString> digitados;
+    int32_t k = 0;
+    for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++k)
+        if (QLineEdit *edit = EditDe(k); edit != nullptr && edit->text() != e->ValorLido)
+            digitados[{e->Secao, e->Token}] = edit->text();
+    const std::optional<DonoCarregado> mostrado = carregado;
+    RecriaCampos();
+    if (mostrado) {
+        const std::optional<int32_t> modelo =
+            mostrado->dono.Perfil() ? std::nullopt : std::optional(eRastreador->text().toInt());
+        if (CarregaValores(mostrado->dono, mostrado->nomePerfil, modelo, std::nullopt)) {
+            k = 0;
+            for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++k)
+                if (auto d = digitados.find({e->Secao, e->Token}); d != digitados.end())
+                    if (QLineEdit *edit = EditDe(k)) edit->setText(d->second);
+        }
+    }
+    tcDadosChange();
+}
+
+bool TfMain::CatalogoRecarregado(const nucleo::Resultado &r, const QString &titulo, const QString &consequencia) {
+    if (r.falha != nucleo::Falha::CatalogoMudou) return false;
+    RecarregaCampos();
+    AvisaFalha(titulo, r.mensagem + "\n" + consequencia);
+    return true;
 }
 
 void TfMain::CampoAlterado() {

@@ -81,7 +81,10 @@ void TfMain::tConsultaTimer() {
     std::optional<nucleo::Veiculo> veiculo;
     std::optional<nucleo::Valores> valores;
     const uint64_t esgotadosAntes = bd.Esgotados();
-    if (!nucleo::ConsultaVeiculo(sessao, Sentido, numero, veiculo, valores).Ok()) {
+    const nucleo::Resultado consulta = nucleo::ConsultaVeiculo(sessao, Sentido, numero, veiculo, valores);
+    // The vehicle was found; its values are read below, on the new catalogue.
+    if (consulta.falha == nucleo::Falha::CatalogoMudou) RecriaCampos();
+    else if (!consulta.Ok()) {
         eVeiculo->setText(digitado); // the retry repeats the same lookup
         if (AvisaConsultaEsgotada(esgotadosAntes)) return;
         tConsulta->setInterval(IntervaloRepeticao);
@@ -132,14 +135,25 @@ bool TfMain::CarregaValores(nucleo::Dono dono, const QString &nomePerfil,
     EsvaziaValoresLidos();
     nucleo::Sessao sessao = Sessao();
     nucleo::Valores valores;
-    if (prontos)
+    if (prontos) {
         valores = std::move(*prontos);
-    else if (const uint64_t esgotadosAntes = bd.Esgotados(); !nucleo::CarregaValores(sessao, dono, valores).Ok()) {
-        PodeEditar = false;
-        tcDadosChange();
-        AvisaConsultaEsgotada(esgotadosAntes);
-        return false;
+    } else {
+        const uint64_t esgotadosAntes = bd.Esgotados();
+        nucleo::Resultado r = nucleo::CarregaValores(sessao, dono, valores);
+        if (r.falha == nucleo::Falha::CatalogoMudou) {
+            RecriaCampos(); // the values were read on the new one: read them again on it
+            r = nucleo::CarregaValores(sessao, dono, valores);
+        }
+        if (!r.Ok()) {
+            PodeEditar = false;
+            tcDadosChange();
+            AvisaConsultaEsgotada(esgotadosAntes);
+            return false;
+        }
     }
+    // Any call may have given the core a new catalogue (deleting a profile reads
+    // values too): the fields follow it before a value goes into one.
+    if (nucleo::CatalogoDe(ListaCampos()) != catalogo) RecriaCampos();
     IndiceCampo = 0;
     TLista *e = ListaCampos();
     for (const QString &valor : valores) {

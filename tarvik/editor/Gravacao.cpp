@@ -59,6 +59,7 @@ void TfMain::btnSalvarClick() {
         MostraRecusas(checagem.falhas);
         return;
     }
+    if (CatalogoRecarregado(r, TituloGravacao, NaoGravadas)) return;
     if (!r.Ok()) {
         AvisaFalha(TituloGravacao, r.mensagem);
         return;

@@ -100,6 +100,14 @@ class TfMain : public QWidget, public IJanelaConexao {
     // Parameter editor.
     void CriaCampo(int32_t aba, TLista *entrada);
     void CriaLegendas();
+    // The catalogue changed under the window (the core holds the new one):
+    // the fields are built again and the operator is told. RecarregaCampos
+    // also loads the owner shown again and puts back what was typed, by
+    // section and token, where the field still exists.
+    void RecriaCampos();
+    void RecarregaCampos();
+    // On Falha::CatalogoMudou: the fields reloaded and the failure told. False otherwise.
+    bool CatalogoRecarregado(const nucleo::Resultado &r, const QString &titulo, const QString &consequencia);
     void CampoAlterado();
     void tcDadosChange();
 

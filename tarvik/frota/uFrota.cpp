@@ -221,6 +221,8 @@ void TfFrota::Simular() {
         }
     }
     aplicado = false;
+    // A refused simulation leaves no plan behind: Aplicar never writes an earlier one.
+    plano = nucleo::Plano{};
     Roda([this, selecao, perfil, fonte = *fonte, secoes](nucleo::Sessao &s) -> nucleo::Resultado {
         nucleo::Valores valores;
         if (perfil) {

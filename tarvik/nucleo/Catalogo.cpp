@@ -5,6 +5,14 @@
 
 namespace nucleo {
 
+namespace {
+
+Resultado CatalogoVazio() {
+    return Falhou(Falha::Banco, QString::fromUtf8("O catálogo de parâmetros (tVeiculoConfig) está vazio."));
+}
+
+} // namespace
+
 Catalogo CatalogoDe(const TLista *lista) {
     Catalogo c;
     for (const TLista *e = lista; e != nullptr; e = e->Prox)
@@ -17,19 +25,31 @@ Resultado LeCatalogo(Sessao &sessao, Catalogo &catalogo) {
     if (!sessao.Livre()) return SemConexao();
     if (sessao.Executa(Comando::Catalogo) <= 0)
         return Falhou(Falha::Banco, QString::fromUtf8("O catálogo de parâmetros (tVeiculoConfig) não pôde ser lido."));
-    while (sessao.bd.Proxima()) {
-        Entrada e;
-        e.secao = sessao.bd.Inteiro(1);
-        e.token = sessao.bd.Inteiro(2);
-        e.tipo = sessao.bd.Texto(3);
-        e.sufixo = sessao.bd.Texto(5);
-        e.faixa = sessao.bd.Texto(6);
-        e.descricao = sessao.bd.Texto(7);
-        catalogo.push_back(e);
-    }
-    if (catalogo.empty())
-        return Falhou(Falha::Banco, QString::fromUtf8("O catálogo de parâmetros (tVeiculoConfig) está vazio."));
+    while (sessao.bd.Proxima()) catalogo.push_back(EntradaDaLinha(sessao, 3, 5));
+    if (catalogo.empty()) return CatalogoVazio();
     return {};
+}
+
+Entrada EntradaDaLinha(Sessao &sessao, int32_t colunaTipo, int32_t colunaSufixo) {
+    Entrada e;
+    e.secao = sessao.bd.Inteiro(1);
+    e.token = sessao.bd.Inteiro(2);
+    e.tipo = sessao.bd.Texto(colunaTipo);
+    e.sufixo = sessao.bd.Texto(colunaSufixo);
+    e.faixa = sessao.bd.Texto(colunaSufixo + 1);
+    e.descricao = sessao.bd.Texto(colunaSufixo + 2);
+    return e;
+}
+
+QString AvisoCatalogoMudou() {
+    return QString::fromUtf8("O catálogo de parâmetros mudou: os campos foram recarregados");
+}
+
+Resultado ConfereCatalogo(Sessao &sessao, Catalogo &&lido) {
+    if (lido == sessao.catalogo) return {};
+    if (lido.empty()) return CatalogoVazio();
+    sessao.catalogo = std::move(lido);
+    return Falhou(Falha::CatalogoMudou, AvisoCatalogoMudou());
 }
 
 QString Unidade(const Entrada &e) {

@@ -22,6 +22,8 @@ struct Entrada {
     QString sufixo;
     QString faixa;
     QString descricao;
+
+    bool operator==(const Entrada &) const = default;
 };
 
 using Catalogo = std::vector<Entrada>;
@@ -31,6 +33,17 @@ Catalogo CatalogoDe(const TLista *lista);
 
 // The catalogue read over the session's connection, as the window's thread reads it.
 Resultado LeCatalogo(Sessao &sessao, Catalogo &catalogo);
+
+// The entry of the current row: section and token in columns 1 and 2, its
+// type, suffix, range and description from the columns given.
+Entrada EntradaDaLinha(Sessao &sessao, int32_t colunaTipo, int32_t colunaSufixo);
+
+// A statement read the catalogue as the database holds it now (every value
+// read carries its own entry). When that differs from the session's, the
+// session takes it and the caller is told: values paired with the old one
+// would land under other fields.
+Resultado ConfereCatalogo(Sessao &sessao, Catalogo &&lido);
+QString AvisoCatalogoMudou();
 
 // The text shown beside a field: its range, "[0..1]" for a flag, else its unit.
 QString Unidade(const Entrada &e);

@@ -43,6 +43,12 @@ Veiculo LeVeiculo(Sessao &sessao) {
     return v;
 }
 
+// One row of a values statement: the value, and the entry it belongs to.
+void LeValorComEntrada(Sessao &sessao, Catalogo &lido, Valores &valores) {
+    valores.push_back(sessao.bd.Texto(3));
+    lido.push_back(EntradaDaLinha(sessao, 4, 5));
+}
+
 } // namespace
 
 int32_t ModeloLido(int32_t modelo) { return modelo == 1410 ? 1310 : modelo; }
@@ -76,6 +82,7 @@ Resultado ConsultaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero
     lote.Acrescenta(Comando::Veiculo, argumentos);
     lote.Acrescenta(Comando::ValoresDoVeiculoAchado, argumentos);
     std::optional<Veiculo> veiculo;
+    Catalogo catalogoLido;
     Valores lidos;
     std::vector<int32_t> donos;
     bool completo = true;
@@ -85,9 +92,9 @@ Resultado ConsultaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero
         if (i == 0)
             while (sessao.bd.Proxima()) veiculo = LeVeiculo(sessao);
         else
-            while (lidos.size() < sessao.catalogo.size() && sessao.bd.Proxima()) {
-                lidos.push_back(sessao.bd.Texto(3));
-                donos.push_back(sessao.bd.Inteiro(4));
+            while (sessao.bd.Proxima()) {
+                LeValorComEntrada(sessao, catalogoLido, lidos);
+                donos.push_back(sessao.bd.Inteiro(8));
             }
     });
     // The lookup alone then fails, and drops the connection, as it always did.
@@ -96,7 +103,10 @@ Resultado ConsultaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero
     if (!achado) return {};
     AplicaPortao(*achado);
     // Both statements saw the same vehicle (none was added in between).
-    if (std::all_of(donos.begin(), donos.end(), [&](int32_t d) { return d == achado->numero; })) valores = lidos;
+    if (donos.empty() || !std::all_of(donos.begin(), donos.end(), [&](int32_t d) { return d == achado->numero; }))
+        return {};
+    if (Resultado r = ConfereCatalogo(sessao, std::move(catalogoLido)); !r.Ok()) return r;
+    valores = std::move(lidos);
     return {};
 }
 
@@ -149,7 +159,11 @@ Resultado CarregaValores(Sessao &sessao, Dono dono, Valores &valores) {
     if (!sessao.Livre()) return SemConexao();
     if (sessao.Executa(dono.Perfil() ? Comando::ValoresPerfil : Comando::ValoresVeiculo, {dono.id}) <= 0)
         return Falhou(Falha::Banco, QString::fromUtf8("Falha ao ler os valores no servidor."));
-    while (valores.size() < sessao.catalogo.size() && sessao.bd.Proxima()) valores.push_back(sessao.bd.Texto(3));
+    Catalogo lido;
+    Valores lidos;
+    while (sessao.bd.Proxima()) LeValorComEntrada(sessao, lido, lidos);
+    if (Resultado r = ConfereCatalogo(sessao, std::move(lido)); !r.Ok()) return r;
+    valores = std::move(lidos);
     return {};
 }
 

@@ -34,6 +34,7 @@ Resultado BuscaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, s
 // BuscaVeiculo and the found vehicle's values (CarregaValores) in one round
 // trip where the connection takes batches; elsewhere, or when the batch
 // fails, the lookup alone, and valores stays empty for the caller to load.
+// A changed catalogue fails it as CarregaValores does.
 Resultado ConsultaVeiculo(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Veiculo> &achado,
                           std::optional<Valores> &valores);
 Resultado BuscaPerfil(Sessao &sessao, const QString &sentido, int32_t numero, std::optional<Perfil> &achado);
@@ -50,8 +51,9 @@ int32_t ModeloLido(int32_t modelo);
 // version text it cannot read.
 bool PermiteEditar(int32_t modelo, const QString &versao);
 
-// The owner's values matched to the catalogue by position; an owner with
-// fewer rows than entries leaves the rest out.
+// The owner's values, one per entry of the catalogue that the same statement
+// read. When that is no longer the session's, the session takes it and the
+// load fails with Falha::CatalogoMudou: no value is given for another field.
 Resultado CarregaValores(Sessao &sessao, Dono dono, Valores &valores);
 
 } // namespace nucleo

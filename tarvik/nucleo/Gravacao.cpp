@@ -3,6 +3,7 @@
 
 #include "Guarda.h"
 #include "Historico.h"
+#include "Validacao.h"
 #include "nucleo/valores/ClasseValor.h"
 #include "nucleo/valores/LimiteTexto.h"
 #include "nucleo/valores/NovoNumeroPerfil.h"
@@ -146,6 +147,17 @@ std::optional<Resultado> SabeDoHistorico(Sessao &s, bool &historico, Comando rol
     return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar o histórico no servidor.\n") + consequencia);
 }
 
+// Inside the transaction: the catalogue the edits' positions refer to is
+// still the database's.
+std::optional<Resultado> CatalogoConfere(Sessao &s, Comando rollback = Comando::Rollback) {
+    Catalogo lido;
+    Resultado r = LeCatalogo(s, lido);
+    if (r.Ok()) r = ConfereCatalogo(s, std::move(lido));
+    if (r.Ok()) return std::nullopt;
+    s.Desfaz(rollback);
+    return r;
+}
+
 Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mensagem) {
     if (s.Executa(begin) >= 0) return {};
     s.Desfaz(rollback);
@@ -164,6 +176,7 @@ Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas,
     }
     bool historico = false;
     if (auto falha = SabeDoHistorico(s, historico, Comando::Rollback, NaoGravadas())) return *falha;
+    if (auto falha = CatalogoConfere(s)) return *falha;
     if (dono.Perfil())
         if (auto r = PerfilConfere(s, dono.id, nomePerfil, NaoGravadas()); !r.Ok()) return r;
     Valores antes;
@@ -223,10 +236,43 @@ Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, cons
     return GravaUmAUm(s, dono, mudancas, lidos, nomePerfil, sobrescrever);
 }
 
+// A profile holds only what a save of a vehicle would accept as typed: its
+// texts and types (a profile has no tracker, so no stored rule applies).
+std::optional<Resultado> RecusaValoresDoPerfil(const Catalogo &catalogo, const Valores &valores) {
+    ValoresAChecar aChecar;
+    for (size_t i = 0; i < valores.size() && i < catalogo.size(); ++i)
+        if (!valores[i].isEmpty()) aChecar.emplace_back(i, valores[i]);
+    std::vector<FalhaDeCampo> falhas = ValidaTextos(catalogo, aChecar);
+    if (falhas.empty()) falhas = ValidaTipos(catalogo, aChecar);
+    if (falhas.empty()) return std::nullopt;
+    const FalhaDeCampo &f = falhas.front();
+    return Falhou(Falha::Regra,
+                  QString::fromUtf8("%1 (%2.%3): %4\nO perfil não foi gravado.")
+                      .arg(catalogo[f.posicao].descricao)
+                      .arg(f.secao)
+                      .arg(f.token)
+                      .arg(f.mensagem),
+                  static_cast<int>(f.posicao));
+}
+
+// Inside the transaction: no other profile has the name already.
+std::optional<Resultado> RecusaNomeRepetido(Sessao &s, const QString &nome) {
+    if (s.Executa(Comando::PerfisComONome, {Dado{ParaBanco(nome)}}) <= 0 || !s.bd.Proxima()) {
+        s.Desfaz();
+        return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar os perfis no servidor.\nO perfil não foi gravado."));
+    }
+    if (s.bd.Inteiro(1) == 0) return std::nullopt;
+    s.Desfaz();
+    return Falhou(Falha::NomeRecusado,
+                  QString::fromUtf8("Já existe um perfil com o nome '%1'. Escolha outro nome; o perfil não foi gravado.")
+                      .arg(nome));
+}
+
 Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores, int32_t &numero) {
     const QString falha = QString::fromUtf8("Falha ao gravar no servidor.\nO perfil não foi gravado.");
     if (auto problema = ProblemaDeTexto("Nome do Perfil", nome, TamanhoNomePerfil))
         return Falhou(Falha::Entrada, *problema + QString::fromUtf8("\nO perfil não foi gravado."));
+    if (auto recusa = RecusaValoresDoPerfil(s.catalogo, valores)) return *recusa;
     if (!s.Livre()) return SemConexao();
     if (s.Executa(Comando::IdsPerfil) < 0) {
         s.bd.Derruba();
@@ -239,6 +285,8 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
     if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::Rollback, falha); !r.Ok()) return r;
     bool historico = false;
     if (auto f = SabeDoHistorico(s, historico, Comando::Rollback, QString::fromUtf8("O perfil não foi gravado."))) return *f;
+    if (auto f = CatalogoConfere(s)) return *f;
+    if (auto f = RecusaNomeRepetido(s, nome)) return *f;
     if (s.Executa(Comando::InserePerfil, {numero, Dado{ParaBanco(nome)}}) < 0) {
         const bool semPermissao = RecusadoPorPermissao(s);
         s.Executa(Comando::Rollback);
@@ -284,7 +332,10 @@ Resultado ApagaPerfil(Sessao &s, int32_t numero, const QString &nome) {
     if (auto f = SabeDoHistorico(s, historico, Comando::RollbackPerfil, naoApagado)) return *f;
     if (auto r = PerfilConfere(s, numero, nome, naoApagado); !r.Ok()) return r;
     Valores antes;
-    bool escreveu = !historico || CarregaValores(s, {'F', numero}, antes).Ok();
+    Resultado lidos = historico ? CarregaValores(s, {'F', numero}, antes) : Resultado{};
+    // Deleting depends on no field's position: read again on the new catalogue.
+    if (lidos.falha == Falha::CatalogoMudou) lidos = CarregaValores(s, {'F', numero}, antes);
+    bool escreveu = lidos.Ok();
     for (Comando c : {Comando::ApagaPerfil, Comando::ApagaValoresDoId, Comando::ApagaControlesDoId})
         escreveu = escreveu && s.Executa(c, {numero}) >= 0;
     // Its values, recorded as emptied.

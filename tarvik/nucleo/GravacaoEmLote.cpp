@@ -20,6 +20,7 @@ struct Abertura {
     std::optional<QString> nomePerfil;
     Valores antes;
     Regras regras;
+    Catalogo catalogo; // as the database holds it inside the transaction
 };
 
 // Begins, holds the owner and reads what the save decides on. False when
@@ -39,9 +40,10 @@ bool Abre(Sessao &s, Dono dono, const std::string *modelo, Abertura &a) {
     if (!Sqlite(s)) lote.Acrescenta(Comando::TravaDono, {dono.id, letra});
     const size_t iValores = lote.Acrescenta(Comando::TravaValores, ArgumentosDaTrava(s, dono));
     const size_t iRegras = modelo ? lote.Acrescenta(Comando::RegrasDoModelo, {Trecho{*modelo}}) : Nenhum;
+    const size_t iCatalogo = lote.Acrescenta(Comando::Catalogo);
     bool completo = true;
     const bool foi = lote.Envia([&](size_t i, int32_t colunas) {
-        if (i != iHistorico && i != iNome && i != iValores && i != iRegras) return;
+        if (i != iHistorico && i != iNome && i != iValores && i != iRegras && i != iCatalogo) return;
         if (colunas <= 0) {
             completo = false;
             return;
@@ -50,6 +52,8 @@ bool Abre(Sessao &s, Dono dono, const std::string *modelo, Abertura &a) {
         if (i == iNome && s.bd.Proxima()) a.nomePerfil = s.bd.Texto(1);
         if (i == iValores) LeAtuais(s, a.antes);
         if (i == iRegras) a.regras = LeRegras(s);
+        if (i == iCatalogo)
+            while (s.bd.Proxima()) a.catalogo.push_back(EntradaDaLinha(s, 3, 5));
     });
     if (!foi || !completo) return false;
     if (iHistorico != Nenhum) s.autoria.comHistorico = a.historico;
@@ -94,6 +98,11 @@ std::optional<Resultado> GravaEmLote(Sessao &s, Dono dono, const std::vector<Mud
     const uint64_t esgotados = s.bd.Esgotados();
     Abertura a;
     if (!Abre(s, dono, comRegras ? &modelo : nullptr, a)) return Desiste(s, NaoIniciouAGravacao(), esgotados);
+    // The edits' positions are those of the catalogue they were made on.
+    if (Resultado r = ConfereCatalogo(s, std::move(a.catalogo)); !r.Ok()) {
+        s.Desfaz();
+        return r;
+    }
     if (checagem) {
         const RegrasPreenchidas regras = PreencheRegras(s.catalogo, a.regras, modelo, checagem->valores);
         std::optional<std::vector<FalhaDeCampo>> falhas = RodaEmLote(s, regras);

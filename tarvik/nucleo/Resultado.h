@@ -25,6 +25,7 @@ enum class Falha {
     NomeRecusado,  // the new profile's row was refused
     LoginRecusado, // the server asked for a login, or refused the one given
     SemPermissao,  // the database refused a write to this login (Direitos)
+    CatalogoMudou, // the parameter catalogue changed since it was read; the session now holds the new one
 };
 
 // A field that another save changed after this one loaded it: its catalogue

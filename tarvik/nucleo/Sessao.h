@@ -26,7 +26,7 @@ Autoria AutoriaLocal(const QString &origem);
 
 class Sessao {
   public:
-    Sessao(TBDados &banco, Dialeto dialetoDoBanco, const Catalogo &catalogoLido, Autoria &autoriaDaSessao)
+    Sessao(TBDados &banco, Dialeto dialetoDoBanco, Catalogo &catalogoLido, Autoria &autoriaDaSessao)
         : bd(banco), dialeto(dialetoDoBanco), catalogo(catalogoLido), autoria(autoriaDaSessao) {}
 
     int32_t Executa(Comando comando, const std::vector<ArgumentoFormato> &argumentos = {});
@@ -42,7 +42,7 @@ class Sessao {
 
     TBDados &bd;
     const Dialeto dialeto;
-    const Catalogo &catalogo;
+    Catalogo &catalogo; // replaced when a read finds it changed (ConfereCatalogo)
     Autoria &autoria;
 };
 

@@ -47,6 +47,7 @@ bool TfMain::GravaNovoPerfil(const QString &nome, const nucleo::Valores &valores
     autoria.origem = "janela";
     const nucleo::Resultado r = nucleo::GravaComoPerfil(sessao, nome, valores, numero);
     AvisaSemHistorico(sessao);
+    if (CatalogoRecarregado(r, TituloPerfil, NaoGravado)) return false;
     if (!r.Ok()) {
         AvisaFalha(TituloPerfil, r.mensagem);
         return false;
@@ -67,6 +68,7 @@ bool TfMain::SeguePorCimaDeOutraGravacao(const QString &titulo, const QString &p
     nucleo::Sessao sessao = Sessao();
     nucleo::Valores atuais;
     if (const nucleo::Resultado r = nucleo::CarregaValores(sessao, carregado->dono, atuais); !r.Ok()) {
+        if (CatalogoRecarregado(r, titulo, NaoGravado)) return false;
         AvisaFalha(titulo, QString::fromUtf8("Falha ao consultar o servidor.\n") + NaoGravado);
         return false;
     }

@@ -21,6 +21,15 @@ namespace {
     Recusar(404, "nao-encontrado", QString::fromUtf8("Veículo %1 não encontrado.").arg(chave.id));
 }
 
+// The values on the session's catalogue. A changed one was taken by the
+// session in the same read, and every answer lists the fields with it: the
+// values are read again on it.
+void CarregaValoresDoDono(nucleo::Sessao &sessao, nucleo::Dono chave, nucleo::Valores &valores) {
+    nucleo::Resultado r = nucleo::CarregaValores(sessao, chave, valores);
+    if (r.falha == nucleo::Falha::CatalogoMudou) r = nucleo::CarregaValores(sessao, chave, valores);
+    Exige(r);
+}
+
 } // namespace
 
 QString Dono::Nome() const {
@@ -38,11 +47,13 @@ Dono CarregaDono(nucleo::Sessao &sessao, nucleo::Dono chave, const QString &sent
         Exige(nucleo::BuscaPerfil(sessao, sentido, chave.id, dono.perfil));
         if (!dono.perfil) NaoEncontrado(sessao, chave);
         dono.chave.id = dono.perfil->numero;
-        Exige(nucleo::CarregaValores(sessao, dono.chave, dono.valores));
+        CarregaValoresDoDono(sessao, dono.chave, dono.valores);
         return dono;
     }
     std::optional<nucleo::Valores> valores;
-    Exige(nucleo::ConsultaVeiculo(sessao, sentido, chave.id, dono.veiculo, valores));
+    if (const nucleo::Resultado r = nucleo::ConsultaVeiculo(sessao, sentido, chave.id, dono.veiculo, valores);
+        r.falha != nucleo::Falha::CatalogoMudou) // the vehicle was found; its values are read below
+        Exige(r);
     if (!dono.veiculo) {
         if (sentido != "=")
             Recusar(404, "nao-encontrado", QString::fromUtf8("Não há outro veículo nesse sentido."));
@@ -52,7 +63,7 @@ Dono CarregaDono(nucleo::Sessao &sessao, nucleo::Dono chave, const QString &sent
     if (valores)
         dono.valores = std::move(*valores);
     else
-        Exige(nucleo::CarregaValores(sessao, dono.chave, dono.valores));
+        CarregaValoresDoDono(sessao, dono.chave, dono.valores);
     return dono;
 }
 

@@ -30,6 +30,7 @@ QString TipoDe(nucleo::Falha falha) {
     case Falha::NomeRecusado: return "nome-recusado";
     case Falha::LoginRecusado: return "login-recusado";
     case Falha::SemPermissao: return "sem-permissao";
+    case Falha::CatalogoMudou: return "catalogo-mudou";
     }
     return "banco";
 }
@@ -44,7 +45,8 @@ int StatusDe(nucleo::Falha falha) {
     case Falha::NaoEncontrado: return 404;
     case Falha::Conflito:
     case Falha::Divergencia:
-    case Falha::PerfilMudou: return 409;
+    case Falha::PerfilMudou:
+    case Falha::CatalogoMudou: return 409;
     case Falha::NaoEditavel:
     case Falha::Regra:
     case Falha::Regras:

@@ -32,9 +32,9 @@ void Diferencas(Pedido &p) {
     const nucleo::Dono chave = LeAlvo(corpo);
     const QString texto = corpo.Texto("arquivo");
     const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
+    const Dono dono = CarregaDono(p.nucleo, chave);
     std::optional<int32_t> modelo;
     const nucleo::CamposDoArquivo campos = LeCamposDoArquivo(catalogo, texto, modelo);
-    const Dono dono = CarregaDono(p.nucleo, chave);
     if (dono.veiculo) modelo = dono.veiculo->modelo;
     if (modelo) modelo = nucleo::ModeloLido(*modelo);
     QJsonArray diferencas;
@@ -83,9 +83,9 @@ void Importa(Pedido &p) {
     const Corpo corpo(p.req, {"alvo", "arquivo"});
     const nucleo::Dono chave = LeAlvo(corpo);
     const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
+    const Dono dono = CarregaDono(p.nucleo, chave);
     std::optional<int32_t> modelo;
     const nucleo::CamposDoArquivo campos = LeCamposDoArquivo(catalogo, corpo.Texto("arquivo"), modelo);
-    const Dono dono = CarregaDono(p.nucleo, chave);
     RecusaSeNaoEditavel(dono);
     nucleo::ValoresAChecar aChecar;
     std::vector<nucleo::Mudanca> mudancas;
@@ -107,7 +107,7 @@ void Importa(Pedido &p) {
     if (mudancas.empty()) {
         resposta["mensagem"] = QString::fromUtf8("Nada a alterar no %1.").arg(dono.Nome());
     } else {
-        GravaMudancas(p, dono, mudancas, dono.valores, false, "servidor");
+        GravaMudancas(p, dono, mudancas, dono.valores, false, "importacao");
         resposta["mensagem"] = QString::fromUtf8("%1 no %2.").arg(AlteracoesGravadas(mudancas.size()), dono.Nome());
     }
     Responde(p.res, 200, resposta);

@@ -26,20 +26,25 @@ nucleo::ValoresAChecar AChecar(const std::vector<CampoPedido> &campos) {
 void Valida(Pedido &p) {
     const Corpo corpo(p.req, {"alvo", "campos"});
     const nucleo::Dono chave = LeAlvo(corpo);
-    const std::vector<CampoPedido> campos = LeCampos(p.nucleo.catalogo, corpo, false);
+    // The owner first: its read may take a changed catalogue, on which the fields are placed.
     const Dono dono = CarregaDono(p.nucleo, chave);
+    const std::vector<CampoPedido> campos = LeCampos(p.nucleo.catalogo, corpo, false);
     RecusaSeFalhou(p.nucleo.catalogo, Checa(p.nucleo, AChecar(campos), dono.Modelo()), dono);
     Responde(p.res, 200,
              {{"falhas", QJsonArray()}, {"mensagem", QString::fromUtf8("Nenhuma falha de validação.")}});
 }
 
 void Grava(Pedido &p) {
-    const Corpo corpo(p.req, {"alvo", "campos", "sobrescrever"});
+    const Corpo corpo(p.req, {"alvo", "campos", "sobrescrever", "acao"});
     const nucleo::Dono chave = LeAlvo(corpo);
     const bool sobrescrever = corpo.Logico("sobrescrever", false);
+    // The history names the action the edits came from, whatever the face.
+    const QString acao = corpo.TextoOpcional("acao").value_or("edicao");
+    if (acao != "edicao" && acao != "importacao" && acao != "restauracao")
+        EntradaInvalida(QString::fromUtf8("\"acao\" deve ser \"edicao\", \"importacao\" ou \"restauracao\"."));
     const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
-    const std::vector<CampoPedido> campos = LeCampos(catalogo, corpo, true);
     const Dono dono = CarregaDono(p.nucleo, chave);
+    const std::vector<CampoPedido> campos = LeCampos(catalogo, corpo, true);
     RecusaSeNaoEditavel(dono);
     // The guard compares with what the client loaded; the fields it did not send, with what is stored now.
     nucleo::Valores lidos = dono.valores;
@@ -64,7 +69,8 @@ void Grava(Pedido &p) {
             {{"alteracoes", 0}, {"mensagem", QString::fromUtf8("Nada a alterar no %1.").arg(dono.Nome())}});
         return;
     }
-    GravaMudancas(p, dono, mudancas, lidos, sobrescrever, sobrescrever ? "sobrescrita" : "servidor");
+        const std::string origem = sobrescrever ? "sobrescrita" : acao == "edicao" ? "servidor" : acao.toStdString();
+    GravaMudancas(p, dono, mudancas, lidos, sobrescrever, origem.c_str());
     Responde(p.res, 200,
              {{"alteracoes", static_cast<qint64>(mudancas.size())},
               {"mensagem", QString::fromUtf8("%1 no %2.").arg(AlteracoesGravadas(mudancas.size()), dono.Nome())}});

@@ -23,20 +23,26 @@ void Cria(Pedido &p) {
     const Corpo corpo(p.req, {"nome", "campos"});
     const QString nome = corpo.Texto("nome").trimmed();
     if (nome.isEmpty()) EntradaInvalida(QString::fromUtf8("Verifique o Nome do Perfil."));
-    const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
-    const nucleo::Valores valores = ValoresDoPerfil(catalogo, corpo);
-    nucleo::ValoresAChecar aChecar;
-    for (size_t i = 0; i < valores.size(); ++i)
-        if (!valores[i].isEmpty()) aChecar.emplace_back(i, valores[i]);
-    // A profile has no tracker: the texts and types are checked, not the stored rules.
-    const std::vector<nucleo::FalhaDeCampo> falhas = Checa(p.nucleo, aChecar, std::nullopt);
-    if (!falhas.empty())
-        throw Recusa{422,
-                     "regra",
-                     QString::fromUtf8("Valores inválidos; o perfil não foi gravado."),
-                     {{"falhas", FalhasJson(catalogo, falhas)}}};
     int32_t numero = 0;
-    Exige(nucleo::GravaComoPerfil(p.nucleo, nome, valores, numero));
+    nucleo::Resultado r;
+    // The fields come by section and token: on a catalogue that the save
+    // found changed (and took), they are placed again once.
+    for (int vez = 0; vez < 2 && (vez == 0 || r.falha == nucleo::Falha::CatalogoMudou); ++vez) {
+        const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
+        const nucleo::Valores valores = ValoresDoPerfil(catalogo, corpo);
+        nucleo::ValoresAChecar aChecar;
+        for (size_t i = 0; i < valores.size(); ++i)
+            if (!valores[i].isEmpty()) aChecar.emplace_back(i, valores[i]);
+        // A profile has no tracker: the texts and types are checked, not the stored rules.
+        const std::vector<nucleo::FalhaDeCampo> falhas = Checa(p.nucleo, aChecar, std::nullopt);
+        if (!falhas.empty())
+            throw Recusa{422,
+                         "regra",
+                         QString::fromUtf8("Valores inválidos; o perfil não foi gravado."),
+                         {{"falhas", FalhasJson(catalogo, falhas)}}};
+        r = nucleo::GravaComoPerfil(p.nucleo, nome, valores, numero);
+    }
+    Exige(r);
     Responde(p.res, 201, {{"numero", numero}, {"nome", nome}});
 }
 

@@ -82,22 +82,25 @@ nucleo::Escolhidos LeEscolhidos(const Corpo &corpo, const nucleo::Catalogo &cata
     return posicoes;
 }
 
-nucleo::Pedido DoPerfil(nucleo::Sessao &sessao, int32_t numero, const nucleo::Escolhidos &escolhidos) {
+// The fields chosen are placed on the catalogue after the source's values
+// were read: a read may have found it changed and taken the new one.
+nucleo::Pedido DoPerfil(nucleo::Sessao &sessao, int32_t numero, const Corpo &corpo) {
     const Dono perfil = CarregaDono(sessao, {'F', numero});
-    return nucleo::PedidoDeValores(sessao.catalogo, perfil.valores, escolhidos);
+    return nucleo::PedidoDeValores(sessao.catalogo, perfil.valores, LeEscolhidos(corpo, sessao.catalogo));
 }
 
-nucleo::Pedido DoVeiculo(nucleo::Sessao &sessao, int32_t numero, const nucleo::Escolhidos &escolhidos) {
+nucleo::Pedido DoVeiculo(nucleo::Sessao &sessao, int32_t numero, const Corpo &corpo) {
     const Dono origem = CarregaDono(sessao, {'P', numero});
     // A vehicle the window does not configure holds nothing to copy, and would empty the others.
     if (!origem.veiculo->editavel)
         EntradaInvalida(QString::fromUtf8("Veículo %1 (%2): %3; não serve de origem.")
                             .arg(numero)
                             .arg(origem.veiculo->nome, origem.veiculo->motivo));
-    return nucleo::PedidoDeValores(sessao.catalogo, origem.valores, escolhidos);
+    return nucleo::PedidoDeValores(sessao.catalogo, origem.valores, LeEscolhidos(corpo, sessao.catalogo));
 }
 
-nucleo::Pedido DoArquivo(nucleo::Sessao &sessao, const QString &texto, const nucleo::Escolhidos &escolhidos) {
+nucleo::Pedido DoArquivo(nucleo::Sessao &sessao, const QString &texto, const Corpo &corpo) {
+    const nucleo::Escolhidos escolhidos = LeEscolhidos(corpo, sessao.catalogo);
     std::optional<int32_t> rastreador;
     const nucleo::Pedido pedido =
         nucleo::PedidoDoArquivo(sessao.catalogo, LeCamposDoArquivo(sessao.catalogo, texto, rastreador), escolhidos);
@@ -136,10 +139,9 @@ void Simula(Servidor &s, Pedido &p) {
         Exige(nucleo::PedidoParaDesfazer(sessao, lote, pedido, escolha));
     } else {
         const nucleo::Selecao selecao = LeSelecao(corpo.Objeto("selecao"));
-        const nucleo::Escolhidos escolhidos = LeEscolhidos(corpo, sessao.catalogo);
-        pedido = qual == "perfil"    ? DoPerfil(sessao, fonte.Inteiro("perfil"), escolhidos)
-                 : qual == "veiculo" ? DoVeiculo(sessao, fonte.Inteiro("veiculo"), escolhidos)
-                                     : DoArquivo(sessao, fonte.Texto("arquivo"), escolhidos);
+        pedido = qual == "perfil"    ? DoPerfil(sessao, fonte.Inteiro("perfil"), corpo)
+                 : qual == "veiculo" ? DoVeiculo(sessao, fonte.Inteiro("veiculo"), corpo)
+                                     : DoArquivo(sessao, fonte.Texto("arquivo"), corpo);
         Exige(nucleo::EscolheVeiculos(sessao, selecao, escolha));
     }
     pedido.sobrescrever = opcoes.sobrescrever;

@@ -93,7 +93,8 @@ TEST_F(ComandosBanco, UmaLinhaDeValorPorEntradaNaOrdemDoCatalogo) {
     }
     ASSERT_EQ(catalogo.size(), 68u);
     for (Comando cmd : {Comando::ValoresVeiculo, Comando::ValoresPerfil}) {
-        ASSERT_EQ(Executa(cmd, {cmd == Comando::ValoresVeiculo ? 100000 : -1}), 3);
+        // Section, token, value, then the entry's type, suffix, range and description.
+        ASSERT_EQ(Executa(cmd, {cmd == Comando::ValoresVeiculo ? 100000 : -1}), 7);
         size_t i = 0, comValor = 0;
         while (Fetch(&c) == 1) {
             int32_t s = 0, t = 0;

@@ -1,5 +1,6 @@
 // Dbvia through the real unixODBC driver manager and real drivers.
 #include "Banco.h"
+#include "Rele.h"
 #include "dbvia.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -204,6 +206,33 @@ TEST_F(DbviaTeste, TabelaPresaPorOutraSessaoEsperaSoOLimite) {
     ExecSQL(&outra, "rollback");
     DesConectar(&outra);
     EXPECT_EQ(ExecSQLLimitado(&c, "select count(*) from tVeiculo", 1, 0), 1) << "livre, a mesma conexão lê";
+}
+
+// A statement that the server ended before the limit's cancel reached it is
+// what the server answered: a commit whose answer was held on its way back
+// landed, and "out of time" would send the operator to save it again.
+TEST_F(DbviaTeste, RespostaAtrasadaAlemDoLimiteValeOQueOServidorFez) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "o relé fica diante do servidor PostgreSQL";
+    Banco b = NovoBanco(Conteudo::Vazio);
+    Rele rele(std::stoi(VariavelDeAmbiente("TARVIK_PG_PORT")));
+    const std::string texto =
+        std::regex_replace(b.textoConexao, std::regex("Port=[0-9]+"), "Port=" + std::to_string(rele.Porta()));
+    ASSERT_EQ(ConectarSql(&c, texto.c_str()), 0);
+    ASSERT_EQ(ExecSQL(&c, "begin"), 0);
+    ASSERT_EQ(ExecSQL(&c, "insert into tPadrao (IdPadrao, Nome) values (-9, 'x')"), 0);
+    rele.Segura();
+    // Held until the watcher has given up on it (its line in the log).
+    std::thread soltaDepoisDoCancelamento([&] {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (Log().find("Tempo limite de 1 s esgotado") == std::string::npos &&
+               std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(Log().find("Tempo limite de 1 s esgotado"), std::string::npos) << "o vigia não desistiu do commit";
+        rele.Solta();
+    });
+    EXPECT_EQ(ExecSQLLimitado(&c, "commit", 1, 0), 0);
+    soltaDepoisDoCancelamento.join();
+    EXPECT_EQ(Linhas(b, "select Nome from tPadrao where IdPadrao = -9"), (std::vector<std::vector<std::string>>{{"x"}}));
 }
 
 TEST_F(DbviaTeste, LimiteDeLinhasEntregaSoAPrimeira) {

@@ -120,17 +120,19 @@ class ConsultaTeste : public QObject {
         for (TLista *e = w->ListaCampos(); e; e = e->Prox, ++k) QCOMPARE(e->ValorLido, w->EditsCampo[size_t(k)]->text());
     }
 
+    // A catalogue row removed while the window is open: the fields are built
+    // again without it, and each shows its own value.
     void menosLinhasQueEntradas() {
         Consulta(*w, "100060");
         ExecutaCli(banco, "delete from tVeiculoConfig where Secao = 25 and Token = 12");
         ExecutaCli(banco, "update tConfVeiculo set Valor = '1' where IdVeiculo = 100060 and Secao = 25 and Token = 12");
         Consulta(*w, "100000");
+        QVERIFY(Campo(*w, 25, 12) == nullptr);
+        QCOMPARE(w->EditsCampo.size(), size_t(67));
         QCOMPARE(Campo(*w, 25, 11)->text(), QString());
-        QVERIFY(Campo(*w, 25, 12)->text().isEmpty());
-        QCOMPARE(w->EditsCampo.size(), size_t(68));
         TLista *ultima = w->ListaCampos();
         while (ultima->Prox) ultima = ultima->Prox;
-        QVERIFY(ultima->ValorLido.isEmpty());
+        QCOMPARE(std::pair(ultima->Secao, ultima->Token), std::pair(25, 11));
         QCOMPARE(Campo(*w, 25, 4)->text(), QString("200.155.10.1"));
     }
 

@@ -63,12 +63,28 @@ class DonoTeste : public JanelaNoDemo {
 
   private slots:
 
+    // Two profiles never share a name: a copy under the original's is
+    // refused, told, and nothing is written.
+    void copiaComONomeDoOriginalERecusada() {
+        Respostas r;
+        QCOMPARE(MostraPrimeiroPerfil(*w), QString("-1"));
+        const auto perfis = Linhas(banco, "select IdPadrao, Nome from tPadrao order by 1");
+        const auto valores = EstadoValores(banco);
+        GravaComoPerfil(*w, Veiculo("Padrão Urbano"));
+        QVERIFY(!r.mostradas.empty());
+        QVERIFY2(r.mostradas.back().texto.contains(Veiculo("Já existe um perfil com o nome 'Padrão Urbano'")),
+                 qPrintable(r.mostradas.back().texto));
+        QCOMPARE(Linhas(banco, "select IdPadrao, Nome from tPadrao order by 1"), perfis);
+        QCOMPARE(EstadoValores(banco), valores);
+        QCOMPARE(w->lblPerfil->text(), QString("-1"));
+    }
+
     // A copy made in profile mode is, from then on, what Save, Apagar and
     // Histórico act on; the original is left as it was.
     void copiaEmModoPerfilAgeNaCopia_data() {
         QTest::addColumn<QString>("nome");
-        QTest::newRow("nome do original") << Veiculo("Padrão Urbano");
         QTest::newRow("outro nome") << "Copia";
+        QTest::newRow("nome com acento") << Veiculo("Cópia Urbana");
     }
     void copiaEmModoPerfilAgeNaCopia() {
         QFETCH(QString, nome);

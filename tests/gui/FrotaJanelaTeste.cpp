@@ -96,6 +96,23 @@ class FrotaJanelaTeste : public JanelaNoDemo {
         QCOMPARE(ForaDaSecao16(banco), outros);
     }
 
+    // A simulation refused (no such profile) after a good one leaves no plan:
+    // Aplicar cannot write the earlier one.
+    void simulacaoRecusadaNaoDeixaPlano() {
+        GeraFrota(banco, 400000, 8);
+        const auto antes = EstadoValores(banco);
+        NoDialogo([&](TfFrota *f) {
+            Respostas r;
+            Simula(f, "-2", "16");
+            QVERIFY(f->btnAplicar->isEnabled());
+            Simula(f, "-99", "16");
+            QCOMPARE(r.mostradas.size(), size_t(1));
+            QVERIFY2(r.mostradas[0].texto.contains("-99"), qPrintable(r.mostradas[0].texto));
+            QVERIFY(!f->btnAplicar->isEnabled());
+        });
+        QCOMPARE(EstadoValores(banco), antes);
+    }
+
     // Two runs in one session of the dialog: two run ids, and the undo of
     // the second leaves the first's values.
     void cadaExecucaoUmLote() {

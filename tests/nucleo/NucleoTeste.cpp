@@ -135,6 +135,32 @@ TEST_F(NucleoTeste, PerfisNovoEApagado) {
     EXPECT_EQ(perfis[0].numero, -1);
 }
 
+// A new profile holds only what a save would accept, under a name no other
+// profile has; a refused one writes nothing.
+TEST_F(NucleoTeste, PerfilNovoRecusado) {
+    struct Caso {
+        const char *nome;
+        int secao, token;
+        const char *valor;
+        nucleo::Falha falha;
+    };
+    for (Caso c : {Caso{"Texto em campo inteiro", 14, 1, "abc", nucleo::Falha::Regra},
+                   Caso{"IP sem endereço", 25, 4, "0.0.0.0", nucleo::Falha::Regra},
+                   Caso{"Padrão Urbano", 14, 1, "15", nucleo::Falha::NomeRecusado}}) {
+        SCOPED_TRACE(c.nome);
+        const auto antes = Tudo();
+        const auto perfis = Linhas(banco, "select IdPadrao, Nome from tPadrao order by 1");
+        nucleo::Valores valores(s().catalogo.size());
+        valores[Pos(c.secao, c.token)] = c.valor;
+        int32_t numero = 0;
+        const nucleo::Resultado r = nucleo::GravaComoPerfil(s(), QString::fromUtf8(c.nome), valores, numero);
+        EXPECT_EQ(r.falha, c.falha) << r.mensagem.toStdString();
+        EXPECT_FALSE(r.mensagem.isEmpty());
+        EXPECT_EQ(Tudo(), antes);
+        EXPECT_EQ(Linhas(banco, "select IdPadrao, Nome from tPadrao order by 1"), perfis);
+    }
+}
+
 // A profile number given again: its history begins at the new profile's
 // creation, even when the deleted one had saves and the new one has no value.
 TEST_F(NucleoTeste, HistoricoDeUmNumeroReusado) {

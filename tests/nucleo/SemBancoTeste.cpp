@@ -244,7 +244,8 @@ TEST(Comandos, TextosTsqlExatos) {
          ">= '7') or (Rastreador = 310 and Versao >= '2') or (Rastreador in (select Rastreador from tRastreador where "
          "Tarvik = 1))) order by idTerminal %s"},
         {Comando::ValoresVeiculo,
-         "select vc.Secao, vc.Token, cv.Valor from tVeiculoConfig as vc left outer join tConfVeiculo as cv on vc.Secao = "
+         "select vc.Secao, vc.Token, cv.Valor, vc.Tipo, vc.Sufixo, vc.Faixa, vc.Descricao from tVeiculoConfig as vc left "
+         "outer join tConfVeiculo as cv on vc.Secao = "
          "cv.Secao and vc.Token = cv.Token and cv.idVeiculo = %d and cv.Status = 'P' where vc.Secao in ( 14, 15, 16, 17, "
          "18, 25 ) order by vc.Secao, vc.Token "},
         {Comando::RegraDoCampo, "SELECT Regra FROM tDEf_VeiculoConfig WHERE (Secao=%d) AND (Token=%d) AND (Rastreador=%s)"},
@@ -258,7 +259,8 @@ TEST(Comandos, TextosTsqlExatos) {
         {Comando::Rollback, "rollback"},
         {Comando::Perfil, "select top 1 * from tPadrao where IdPadrao %s %d order by IdPadrao %s"},
         {Comando::ValoresPerfil,
-         "select vc.Secao, vc.Token, cv.Valor from tVeiculoConfig as vc left outer join tConfVeiculo as cv on vc.Secao = "
+         "select vc.Secao, vc.Token, cv.Valor, vc.Tipo, vc.Sufixo, vc.Faixa, vc.Descricao from tVeiculoConfig as vc left "
+         "outer join tConfVeiculo as cv on vc.Secao = "
          "cv.Secao and vc.Token = cv.Token and cv.idVeiculo = %d and cv.Status = 'F' where vc.Secao in ( 14, 15, 16, 17, "
          "18, 25 ) order by vc.Secao, vc.Token "},
         {Comando::IdsPerfil, "select IdPadrao from tPadrao order by IdPadrao desc"},

@@ -238,6 +238,9 @@ class Pagina(unittest.TestCase):
         self.id('salvar-veiculo').click()
         espera(lambda: 'gravada' in self.mensagem())
         self.assertEqual(self.banco.valor(100051, 14, 1), '77')
+        # The history names the action, not the face.
+        self.assertEqual(self.banco.sql('select distinct Origem from tConfHistorico where IdVeiculo = 100051;'),
+                         [['importacao']])
 
         # Browsed, edited and deleted in the profile view.
         self.id('aba-perfil').click()
@@ -290,6 +293,8 @@ class Pagina(unittest.TestCase):
         self.id('salvar-veiculo').click()
         espera(lambda: 'gravadas' in self.mensagem())
         self.assertEqual(self.banco.valor(100000, 14, 1), '49')
+        self.assertEqual(self.banco.sql('select Origem from tConfHistorico where IdVeiculo = 100000 '
+                                        'order by IdHistorico desc limit 1;'), [['restauracao']])
         self.assertIn(self.banco.valor(100000, 14, 6), (None, ''))
 
     def test_arquivo_exportado_e_comparado(self):

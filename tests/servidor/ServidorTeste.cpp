@@ -378,6 +378,42 @@ TEST(Servidor, DivergenciaEntreSessoes) {
         "1");
 }
 
+// The parameter catalogue changed under a session: every field of the next
+// answer holds its own value, and a save or a profile, whose fields come by
+// section and token, lands under those fields.
+TEST(Servidor, CatalogoMudaSobASessao) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    ASSERT_EQ(c.Get("/api/v1/veiculos/100000").status, 200);
+    ExecutaCli(b, "insert into tVeiculoConfig (Secao, Token, Tipo, Sufixo, Faixa, Descricao) "
+                  "values (14, 0, 'i', '', '', 'Novo')");
+    const Resposta lido = c.Get("/api/v1/veiculos/100000");
+    ASSERT_EQ(lido.status, 200) << lido.Texto();
+    EXPECT_FALSE(CampoDe(lido, 14, 0).isEmpty()) << lido.Texto();
+    for (const QJsonValue &campo : lido.corpo["campos"].toArray())
+        EXPECT_EQ(campo["valor"].toString().toStdString(),
+                  ValorGuardado(b, 100000, campo["secao"].toInt(), campo["token"].toInt()))
+            << campo["secao"].toInt() << "." << campo["token"].toInt();
+
+    ExecutaCli(b, "delete from tVeiculoConfig where Secao = 14 and Token = 0");
+    const Resposta gravada =
+        c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "44", "30"), Campo(14, 2, "0", "1")}));
+    ASSERT_EQ(gravada.status, 200) << gravada.Texto();
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "44");
+    EXPECT_EQ(ValorGuardado(b, 100000, 14, 2), "0");
+
+    ExecutaCli(b, "update tVeiculoConfig set Descricao = 'Outra' where Secao = 14 and Token = 2");
+    const QJsonObject perfil{{"nome", "Noturno"},
+                             {"campos", QJsonArray{QJsonObject{{"secao", 14}, {"token", 1}, {"valor", "77"}}}}};
+    const Resposta perfilNovo = c.Post("/api/v1/perfis", perfil);
+    ASSERT_EQ(perfilNovo.status, 201) << perfilNovo.Texto();
+    EXPECT_EQ(Linhas(b, "select Valor from tConfVeiculo where Status = 'F' and Secao = 14 and Token = 1 and IdVeiculo = " +
+                            std::to_string(perfilNovo.corpo["numero"].toInt())),
+              (std::vector<std::vector<std::string>>{{"77"}}));
+}
+
 // Profiles: created from values (checked first), deleted only under the name
 // the client saw; read back from the database.
 TEST(Servidor, PerfisCriaEApaga) {
@@ -771,7 +807,7 @@ TEST(Servidor, Importacao) {
     EXPECT_EQ(gravada.corpo["alteracoes"].toInt(), 1);
     EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "44");
     EXPECT_EQ(Linhas(b, "select ValorAnterior, ValorNovo, Origem from tConfHistorico where Secao = 14 and Token = 1"),
-              (std::vector<std::vector<std::string>>{{"30", "44", "servidor"}}));
+              (std::vector<std::vector<std::string>>{{"30", "44", "importacao"}}));
 
     EXPECT_EQ(c.Post("/api/v1/importacoes", {{"alvo", Alvo(999999)}, {"arquivo", original}}).status, 404);
     EXPECT_EQ(c.Post("/api/v1/importacoes", {{"alvo", Alvo(100000)}, {"arquivo", "{"}}).status, 400);

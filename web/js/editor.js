@@ -26,6 +26,7 @@ export class Editor {
     this.raiz = raiz;
     this.tipo = tipo;
     this.alvo = null; // the header the server sent
+    this.acao = 'edicao'; // what the unsaved values came from: edicao, importacao or restauracao
     this.campos = new Map(); // chave -> {dados, entrada, linha, falha}
     this.ouvintes = [];
     this.monta();
@@ -72,6 +73,7 @@ export class Editor {
     // A keyboard user stays where they were when the fields are rebuilt (after a save).
     const focado = this.corpo.contains(document.activeElement) ? document.activeElement.id : '';
     this.alvo = dados.alvo;
+    this.acao = 'edicao';
     this.mostraCabecalho();
     this.montaCampos(dados.campos, abaAntes);
     this.corpo.hidden = false;
@@ -170,7 +172,8 @@ export class Editor {
 
   // Values put as unsaved edits (a profile imported, a save restored):
   // only fields this login may change; empty values only when asked.
-  poeAlteracoes(valores, { vazios = false } = {}) {
+  poeAlteracoes(valores, { vazios = false, acao = 'importacao' } = {}) {
+    this.acao = acao; // the save tells the server, whose history names it
     let postos = 0, ignorados = 0;
     for (const v of valores) {
       const c = this.campos.get(chave(v.secao, v.token));
@@ -239,6 +242,7 @@ export class Editor {
     try {
       const r = await api.post('/api/v1/gravacoes', {
         alvo: { tipo: this.tipo, numero: this.alvo.numero }, campos: this.camposParaGravar(), sobrescrever,
+        acao: this.acao,
       });
       await this.carrega(this.alvo.numero);
       this.avisa(r.mensagem, 'ok');
@@ -250,6 +254,7 @@ export class Editor {
       if (!(e instanceof ErroApi)) throw e;
       if (e.status === 422 && e.corpo.falhas) this.mostraFalhasDosCampos(e);
       else if (e.status === 409 && e.corpo.campos) divergencia = e;
+      else if (e.tipo === 'catalogo-mudou') await this.recarregaComDigitados(e.message);
       else {
         this.avisa('');
         this.mostraFalha(e.message);
@@ -258,6 +263,20 @@ export class Editor {
       this.gravando = false;
     }
     if (divergencia) await this.divergencia(divergencia);
+  }
+
+  // The parameter catalogue changed under the page: the owner is shown again
+  // on the new fields, and what was typed goes back where its field still is.
+  async recarregaComDigitados(mensagem) {
+    const digitados = new Map();
+    for (const [k, c] of this.campos) if (c.entrada.value !== c.carregado) digitados.set(k, c.entrada.value);
+    await this.carrega(this.alvo.numero);
+    for (const [k, valor] of digitados) {
+      const c = this.campos.get(k);
+      if (c) c.entrada.value = valor;
+    }
+    this.atualizaEstado();
+    this.mostraFalha(mensagem);
   }
 
   // Each failure in the red box beside its field (by section and token);

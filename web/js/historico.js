@@ -66,7 +66,7 @@ export function ferramentaHistorico(editor) {
         alvo: { tipo: editor.tipo, numero: editor.alvo.numero }, gravacao, simular: true,
       });
       const { postos, ignorados } = editor.poeAlteracoes(
-        r.campos.map((c) => ({ secao: c.secao, token: c.token, valor: c.restaurado })), { vazios: true });
+        r.campos.map((c) => ({ secao: c.secao, token: c.token, valor: c.restaurado })), { vazios: true, acao: 'restauracao' });
       let aviso = postos
         ? `Valores de antes da gravação de ${quando} postos em ${plural(postos, 'campo', 'campos')}: confira e salve.`
         : `Nada a restaurar da gravação de ${quando}: os valores são os mesmos.`;

@@ -10,8 +10,11 @@ struct Texto {
     const char *padrao;
 };
 
+// Every value comes with its catalogue entry (section, token, type, suffix,
+// range, description), so that a changed catalogue is seen in the same read.
+#define ENTRADA_E_VALOR "select vc.Secao, vc.Token, cv.Valor, vc.Tipo, vc.Sufixo, vc.Faixa, vc.Descricao"
 #define VALORES(STATUS)                                                                                       \
-    "select vc.Secao, vc.Token, cv.Valor from tVeiculoConfig as vc left outer join tConfVeiculo as cv on "   \
+    ENTRADA_E_VALOR " from tVeiculoConfig as vc left outer join tConfVeiculo as cv on "                     \
     "vc.Secao = cv.Secao and vc.Token = cv.Token and cv.idVeiculo = %d and cv.Status = '" STATUS "' where "  \
     "vc.Secao in ( 14, 15, 16, 17, 18, 25 ) order by vc.Secao, vc.Token "
 
@@ -42,7 +45,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 52> Textos = {{
+constexpr std::array<Texto, 53> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -122,10 +125,10 @@ constexpr std::array<Texto, 52> Textos = {{
     // The values of the vehicle that the lookup's statement finds, so that both
     // go in one batch; the number found comes with each row.
     {Comando::ValoresDoVeiculoAchado,
-     "select vc.Secao, vc.Token, cv.Valor, a.IdTerminal from tVeiculoConfig as vc cross join (select top 1 IdTerminal "
+     ENTRADA_E_VALOR ", a.IdTerminal from tVeiculoConfig as vc cross join (select top 1 IdTerminal "
      DE_VEICULOS ") as a left outer join tConfVeiculo as cv on vc.Secao = cv.Secao and vc.Token = cv.Token and "
      "cv.idVeiculo = a.IdTerminal and cv.Status = 'P' where vc.Secao in ( 14, 15, 16, 17, 18, 25 ) order by vc.Secao, vc.Token",
-     "select vc.Secao, vc.Token, cv.Valor, a.IdTerminal from tVeiculoConfig as vc cross join (select IdTerminal "
+     ENTRADA_E_VALOR ", a.IdTerminal from tVeiculoConfig as vc cross join (select IdTerminal "
      DE_VEICULOS " limit 1) as a left outer join tConfVeiculo as cv on vc.Secao = cv.Secao and vc.Token = cv.Token and "
      "cv.idVeiculo = a.IdTerminal and cv.Status = 'P' where vc.Secao in ( 14, 15, 16, 17, 18, 25 ) order by vc.Secao, vc.Token"},
     // What a fleet change wrote, to undo it; the id comes as data.
@@ -185,6 +188,9 @@ constexpr std::array<Texto, 52> Textos = {{
     // A grant to a name that is no role would grant nothing, in silence.
     {Comando::PapelExiste, "select count(*) from sys.database_principals where name = %s and type in ('R', 'S', 'U', 'G', 'E', 'X')",
      "select count(*) from pg_roles where rolname = %s"},
+    // Profiles already under a name, which a new one may not take; the name comes as data.
+    {Comando::PerfisComONome, "select count(*) from tPadrao where Nome = %s",
+     "select count(*) from tPadrao where Nome = %s"},
 }};
 
 #undef VALORES

@@ -61,6 +61,7 @@ enum class Comando {
     ConcedeSecao,
     RevogaSecao,
     PapelExiste,
+    PerfisComONome,
 };
 
 // The template of a statement in a dialect.
