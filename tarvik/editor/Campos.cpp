@@ -150,7 +150,7 @@ void TfMain::RecarregaCampos() {
     std::map<std::pair<int32_t, int32_t>, QString> digitados;
     int32_t k = 0;
     for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++k)
-        if (QLineEdit *edit = EditDe(k); edit != nullptr && edit->text() != e->ValorLido)
+        if (QLineEdit *edit = EditDe(k); edit != nullptr && ContaComoAlterado(e, edit->text()))
             digitados[{e->Secao, e->Token}] = edit->text();
     const std::optional<DonoCarregado> mostrado = carregado;
     RecriaCampos();

@@ -74,7 +74,7 @@ std::vector<nucleo::Mudanca> TfMain::MudancasDosEdits() const {
     const nucleo::Valores textos = TextosDosEdits();
     size_t k = 0;
     for (TLista *e = ListaCampos(); e != nullptr && k < textos.size(); e = e->Prox, ++k)
-        if (EditDe(static_cast<int32_t>(k)) != nullptr && textos[k] != e->ValorLido)
+        if (EditDe(static_cast<int32_t>(k)) != nullptr && ContaComoAlterado(e, textos[k]))
             mudancas.push_back({k, textos[k]});
     return mudancas;
 }
@@ -113,7 +113,7 @@ bool TfMain::TextosCabem(bool soAlterados, const QString &titulo, const QString 
     const nucleo::Valores textos = TextosDosEdits();
     size_t k = 0;
     for (TLista *e = ListaCampos(); e != nullptr && k < textos.size(); e = e->Prox, ++k)
-        if (!soAlterados || textos[k] != e->ValorLido) valores.emplace_back(k, textos[k]);
+        if (!soAlterados || ContaComoAlterado(e, textos[k])) valores.emplace_back(k, textos[k]);
     const std::vector<nucleo::FalhaDeCampo> falhas = nucleo::ValidaTextos(catalogo, valores);
     if (falhas.empty()) return true;
     AvisaFalha(titulo, falhas.front().mensagem + "\n" + consequencia);

@@ -196,6 +196,8 @@ class TfMain : public QWidget, public IJanelaConexao {
     TLista *listaCampos = nullptr;
     nucleo::Catalogo catalogo; // the list as values, once it is whole
     bool importado = false;    // the editor holds an import not yet saved
+    // Whether a field's text is written by Save: every field after an import.
+    bool ContaComoAlterado(const TLista *e, const QString &texto) const { return importado || texto != e->ValorLido; }
     bool restaurado = false;   // ... or values put back from the history
     bool tentativaEmCurso = false;
     // The server's login, when it asks for one: the attempt asks only after

@@ -14,11 +14,6 @@ struct Mudanca {
     QString texto;
 };
 
-// What an import puts in every ValorLido so that every field counts as
-// changed. Never a guard's reference: that is the values the owner held
-// when loaded, kept apart (a stored "xxx" is a value like any other).
-inline const QString MarcaImportado = "xxx";
-
 // The save, all or nothing. A profile is checked to still exist under
 // nomePerfil inside the transaction. A changed field whose stored value is
 // no longer the one loaded refuses the save (Falha::Divergencia) unless

@@ -58,6 +58,10 @@ bool TfMain::GravaNovoPerfil(const QString &nome, const nucleo::Valores &valores
     // holds is what was just written.
     if (rbPerfil->isChecked()) {
         DefineCarregado(DonoCarregado{{'F', numero}, nome, valores});
+        // What Save compares with is the copy's values now: typing a field
+        // back to the original's is a change of the copy.
+        size_t k = 0;
+        for (TLista *e = ListaCampos(); e != nullptr && k < valores.size(); e = e->Prox, ++k) e->ValorLido = valores[k];
         tcDadosChange(); // "Apagar Perfil" follows the name shown
     }
     return true;

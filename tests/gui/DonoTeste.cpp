@@ -63,6 +63,21 @@ class DonoTeste : public JanelaNoDemo {
 
   private slots:
 
+    // After a copy in profile mode, typing a field back to the original's
+    // value is a change of the copy, and Save writes it.
+    void copiaVoltaAoValorDoOriginal() {
+        Respostas r;
+        QCOMPARE(MostraPrimeiroPerfil(*w), QString("-1"));
+        const QString original = Campo(*w, 14, 1)->text();
+        Campo(*w, 14, 1)->setText("25");
+        GravaComoPerfil(*w, "Copia");
+        QCOMPARE(w->lblPerfil->text(), QString("-3"));
+        Campo(*w, 14, 1)->setText(original);
+        w->btnSalvarClick();
+        QVERIFY2(r.mostradas.empty(), r.mostradas.empty() ? "" : qPrintable(r.mostradas.back().texto));
+        QCOMPARE(Valor(banco, -3, 14, 1, "F"), original.toStdString());
+    }
+
     // Two profiles never share a name: a copy under the original's is
     // refused, told, and nothing is written.
     void copiaComONomeDoOriginalERecusada() {

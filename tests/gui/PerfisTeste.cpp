@@ -182,7 +182,8 @@ class PerfisTeste : public QObject {
     }
 
     void importar() {
-        ExecutaCli(banco, "insert into tConfVeiculo (IdVeiculo, Secao, Token, Status, Valor) values (-1, 14, 16, 'F', 'xxx')");
+        // A text field of the profile that reads "xxx" is a value like any other.
+        ExecutaCli(banco, "insert into tConfVeiculo (IdVeiculo, Secao, Token, Status, Valor) values (-1, 25, 3, 'F', 'xxx')");
         Consulta(*w, "100000");
         AoAbrirDialogo([this] {
             QCOMPARE(w->fImportar->lblPerfil->text(), QString("-1"));
@@ -192,18 +193,18 @@ class PerfisTeste : public QObject {
         QTest::mouseClick(w->btnImportar, Qt::LeftButton);
         QCOMPARE(Campo(*w, 14, 1)->text(), QString("20"));
         QVERIFY(Campo(*w, 14, 2)->text().isEmpty());
-        for (TLista *e = w->ListaCampos(); e; e = e->Prox) QCOMPARE(e->ValorLido, QString("xxx"));
         QCOMPARE(w->eNomeVeiculo->text(), Veiculo("Caminhão Scania R450 - Frota Sul"));
         QCOMPARE(w->eRastreador->text(), QString("1310"));
         QVERIFY(w->btnSalvar->isEnabled() && w->btnRestaurar->isEnabled());
         QVERIFY(w->rbVeiculo->isChecked());
         QCOMPARE(w->lblPerfil->text(), QString("-1"));
         QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
-        // The vehicle now holds the profile's values; "xxx" left its own value alone.
+        // The vehicle now holds the profile's values, "xxx" among them; 14.16, which the profile lacks, is emptied.
         QCOMPARE(Valor(banco, 100000, 14, 1, "P"), std::string("20"));
         QCOMPARE(Valor(banco, 100000, 14, 2, "P"), std::string("<sem linha>"));
         QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("120"));
-        QCOMPARE(Valor(banco, 100000, 14, 16, "P"), std::string("2"));
+        QCOMPARE(Valor(banco, 100000, 14, 16, "P"), std::string("<sem linha>"));
+        QCOMPARE(Valor(banco, 100000, 25, 3, "P"), std::string("xxx"));
         QCOMPARE(Valor(banco, 100000, 25, 4, "P"), std::string("<sem linha>"));
     }
 
