@@ -141,7 +141,7 @@ testa "$raiz/build-asan"
 fase "construções ThreadSanitizer e dos fuzzers (o resto)"
 espera_o_lado
 fase "testes ThreadSanitizer"
-testa "$raiz/build-tsan" -R "JanelaTeste|ConsultaTeste|FalhasTeste|LogTeste"
+testa "$raiz/build-tsan" -R '[.](Janela|Consulta|FrotaJanela|DireitosJanela)Teste$|^FalhasTeste$|^LogTeste[.]'
 
 fase "fuzzers"
 # Each fuzzer keeps a core busy for its whole time: one per core.
