@@ -1,5 +1,7 @@
 #include "Corte.h"
 
+#include "Soquete.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
@@ -63,15 +65,7 @@ int PortaDoServidor() {
 } // namespace
 
 Corte::Corte(Quando q, bool recusa) : quando(q), recusaDepois(recusa) {
-    escuta = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t tamanho = sizeof a;
-    if (bind(escuta, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(escuta, 8) != 0 ||
-        getsockname(escuta, reinterpret_cast<sockaddr *>(&a), &tamanho) != 0)
-        throw std::runtime_error("o proxy não abriu");
-    porta = ntohs(a.sin_port);
+    escuta = EscutaNoLoopback(porta);
     aceitador = std::thread([this] { Aceita(); });
 }
 

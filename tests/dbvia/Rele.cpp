@@ -1,5 +1,7 @@
 #include "Rele.h"
 
+#include "Soquete.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -26,15 +28,7 @@ int Conecta(int porta) {
 } // namespace
 
 Rele::Rele(int portaDoServidor) : destino(portaDoServidor) {
-    escuta = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t tamanho = sizeof a;
-    if (bind(escuta, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(escuta, 16) != 0 ||
-        getsockname(escuta, reinterpret_cast<sockaddr *>(&a), &tamanho) != 0)
-        throw std::runtime_error("o relé não abriu a sua porta");
-    porta = ntohs(a.sin_port);
+    escuta = EscutaNoLoopback(porta);
     aceitador = std::thread([this] { Aceita(); });
 }
 
