@@ -110,33 +110,21 @@ QString TextoDoAlvo(const Dono &dono) {
 // of the two it was, or that it could not be told.
 void ConfirmaSemResposta(Conexao &conexao, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
                          const nucleo::Resultado &r, Terminal &t) {
-    const nucleo::Catalogo &catalogo = conexao.Catalogo();
-    std::vector<nucleo::CampoMudado> campos;
-    for (const nucleo::Mudanca &m : mudancas) {
-        const nucleo::Entrada &e = catalogo[m.posicao];
-        const QString depois =
-            m.texto.isEmpty() ? QString() : DoBanco(*PreparaValor(e.secao, e.token, ParaBanco(m.texto)));
-        campos.push_back({nucleo::CampoDe(e),
-                          m.posicao < dono.valores.size() ? dono.valores[m.posicao] : QString(), depois});
-    }
+    const std::vector<nucleo::CampoMudado> campos =
+        nucleo::CamposDaGravacao(conexao.Catalogo(), mudancas, dono.valores);
     const std::unique_ptr<nucleo::Ligacao> outra = conexao.Outra();
     const nucleo::Confirmacao c =
         outra ? nucleo::ConfereGravacao(outra->Sessao(), dono.Chave(), *r.semResposta, campos)
               : nucleo::Confirmacao::Desconhecida;
+    const QString texto = nucleo::TextoDaConfirmacao(c, *r.semResposta) + "\n";
     if (c == nucleo::Confirmacao::Gravada) {
-        t.Aviso(QString::fromUtf8(
-            "A conexão caiu depois do pedido de confirmação; o servidor tem a gravação.\n"));
+        t.Aviso(texto);
         return;
     }
-    if (c == nucleo::Confirmacao::NaoGravada)
-        Recusa(BancoFalhou, QString::fromUtf8("A conexão caiu durante a gravação; o servidor não a tem.\n") +
-                                r.mensagem.section('\n', -1));
-    Recusa(BancoFalhou, QString::fromUtf8(
-                            "A conexão caiu depois do pedido de confirmação e não foi possível saber se as "
-                            "alterações foram gravadas (gravação %1).\nConfira com: tarvik-cli %2 %3 (se não "
-                            "foram gravadas, grave de novo).")
-                            .arg(r.semResposta->idGravacao,
-                                 r.semResposta->comHistorico ? "historico" : "mostrar", TextoDoAlvo(dono)));
+    if (c == nucleo::Confirmacao::NaoGravada) Recusa(BancoFalhou, texto);
+    Recusa(BancoFalhou, texto + QString::fromUtf8("Confira com: tarvik-cli %1 %2 (se não foram gravadas, grave de "
+                                                  "novo).")
+                                    .arg(r.semResposta->comHistorico ? "historico" : "mostrar", TextoDoAlvo(dono)));
 }
 
 } // namespace

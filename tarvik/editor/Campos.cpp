@@ -155,9 +155,7 @@ void TfMain::RecarregaCampos() {
     const std::optional<DonoCarregado> mostrado = carregado;
     RecriaCampos();
     if (mostrado) {
-        const std::optional<int32_t> modelo =
-            mostrado->dono.Perfil() ? std::nullopt : std::optional(eRastreador->text().toInt());
-        if (CarregaValores(mostrado->dono, mostrado->nomePerfil, modelo, std::nullopt)) {
+        if (CarregaValores(mostrado->dono, mostrado->nomePerfil, mostrado->veiculo, std::nullopt)) {
             k = 0;
             for (TLista *e = ListaCampos(); e != nullptr; e = e->Prox, ++k)
                 if (auto d = digitados.find({e->Secao, e->Token}); d != digitados.end())

@@ -91,14 +91,12 @@ void TfMain::tConsultaTimer() {
         tConsulta->start();
         return;
     }
-    int32_t modelo = 0;
     if (veiculo) {
         lMsg->hide();
         numero = veiculo->numero;
         eVeiculo->setText(QString::number(numero));
         plataforma::MostraTexto(eNomeVeiculo, veiculo->nome);
-        modelo = veiculo->modelo;
-        eRastreador->setText(QString::number(modelo));
+        eRastreador->setText(QString::number(veiculo->modelo));
         plataforma::MostraTexto(eVersao, veiculo->versao);
         if (!veiculo->erroVersao.empty()) throw texto::ErroConversao(veiculo->erroVersao);
         PodeEditar = veiculo->editavel;
@@ -110,7 +108,7 @@ void TfMain::tConsultaTimer() {
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
     if (!PodeEditar) return;
-    if (!CarregaValores({'P', numero}, {}, modelo, std::move(valores))) return;
+    if (!CarregaValores({'P', numero}, {}, veiculo, std::move(valores))) return;
     btnRestaurar->setEnabled(false);
     btnSalvar->setEnabled(false);
     tcDadosChange();
@@ -130,8 +128,8 @@ void TfMain::EsvaziaValoresLidos() {
 // Reads the values of one owner into the edits, row k into edit k. Every
 // ValorLido is emptied before the statement runs, so a failed statement
 // leaves nothing that a save could take for the stored values.
-bool TfMain::CarregaValores(nucleo::Dono dono, const QString &nomePerfil,
-                            std::optional<int32_t> modeloComRegra, std::optional<nucleo::Valores> prontos) {
+bool TfMain::CarregaValores(nucleo::Dono dono, const QString &nomePerfil, std::optional<nucleo::Veiculo> veiculo,
+                            std::optional<nucleo::Valores> prontos) {
     EsvaziaValoresLidos();
     nucleo::Sessao sessao = Sessao();
     nucleo::Valores valores;
@@ -160,14 +158,14 @@ bool TfMain::CarregaValores(nucleo::Dono dono, const QString &nomePerfil,
         QLineEdit *edit = EditDe(IndiceCampo);
         if (e == nullptr || edit == nullptr) break;
         plataforma::MostraTexto(edit, valor);
-        if (modeloComRegra) AplicaRegraDeCampo(edit, *modeloComRegra, e->Secao, e->Token);
+        if (veiculo) AplicaRegraDeCampo(edit, veiculo->modelo, e->Secao, e->Token);
         AplicaDireitoDeCampo(edit, dono.status, e->Secao);
         e->ValorLido = valor;
         e = e->Prox;
         ++IndiceCampo;
     }
     valores.resize(catalogo.size());
-    DefineCarregado(DonoCarregado{dono, nomePerfil, std::move(valores)});
+    DefineCarregado(DonoCarregado{dono, nomePerfil, std::move(valores), std::move(veiculo)});
     return true;
 }
 

@@ -60,7 +60,8 @@ void TfMain::btnSalvarClick() {
         return;
     }
     if (CatalogoRecarregado(r, TituloGravacao, NaoGravadas)) return;
-    if (!r.Ok()) {
+    if (r.semResposta && !ContaSemResposta(*alvo, mudancas, *r.semResposta)) return;
+    if (!r.Ok() && !r.semResposta) {
         AvisaFalha(TituloGravacao, r.mensagem);
         return;
     }

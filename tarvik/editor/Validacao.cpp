@@ -1,5 +1,6 @@
 // Checks every non-empty value against the rule that the database holds
 // for its section, parameter and tracker model; the last refusal is shown.
+#include "nucleo/Checagem.h"
 #include "nucleo/Validacao.h"
 #include "texto/Cp1252.h"
 #include "texto/Erros.h"
@@ -19,7 +20,7 @@ nucleo::Valores TfMain::TextosDosEdits() const {
 }
 
 nucleo::Checagem TfMain::ChecagemDosCampos() const {
-    nucleo::Checagem checagem{eRastreador->text(), {}, {}};
+    nucleo::Checagem checagem{eRastreador->text(), {}, {}, carregado ? carregado->veiculo : std::nullopt};
     const nucleo::Valores textos = TextosDosEdits();
     for (size_t k = 0; k < textos.size(); ++k) checagem.valores.emplace_back(k, textos[k]);
     return checagem;
@@ -45,9 +46,10 @@ bool TfMain::ValidaCampos() {
 void TfMain::MostraRecusas(const std::vector<nucleo::FalhaDeCampo> &falhas) {
     for (const nucleo::FalhaDeCampo &f : falhas) {
         if (f.regraInvalida) throw texto::ErroFormato(ParaBanco(f.mensagem));
-        if (f.mensagem.isEmpty()) continue;
+        // A rule whose statement failed on the server is said too: a refusal
+        // without a word left the operator pressing Save again and again.
         gbMsg->show();
-        mMsg->setPlainText(f.mensagem);
+        mMsg->setPlainText(nucleo::MensagemDaFalha(f));
         QLineEdit *edit = EditDe(static_cast<int32_t>(f.posicao));
         if (edit && edit->isVisibleTo(this) && edit->isEnabled()) edit->setFocus();
     }

@@ -2,6 +2,7 @@
 // handlers share. The handlers live in the files of their subject.
 #pragma once
 
+#include "nucleo/Confirmacao.h"
 #include "nucleo/Gravacao.h"
 #include "nucleo/TLista.h"
 #include "nucleo/Validacao.h"
@@ -39,6 +40,7 @@ struct DonoCarregado {
     nucleo::Dono dono;
     QString nomePerfil;     // a profile's name as stored (saves and the delete check it)
     nucleo::Valores guarda; // what it held when loaded: the lost-update guard compares with these
+    std::optional<nucleo::Veiculo> veiculo; // a vehicle as looked up: a save refuses when it changed since
 };
 
 class TfMain : public QWidget, public IJanelaConexao {
@@ -165,7 +167,8 @@ class TfMain : public QWidget, public IJanelaConexao {
     void EsvaziaValoresLidos();
     // prontos: the values that the lookup already brought, if it did. The
     // owner becomes the one shown once its values are in.
-    bool CarregaValores(nucleo::Dono dono, const QString &nomePerfil, std::optional<int32_t> modeloComRegra,
+    // veiculo: a vehicle's fixed fields follow its model; a profile has none.
+    bool CarregaValores(nucleo::Dono dono, const QString &nomePerfil, std::optional<nucleo::Veiculo> veiculo,
                         std::optional<nucleo::Valores> prontos = std::nullopt);
     // The only place where the owner shown changes.
     void DefineCarregado(std::optional<DonoCarregado> novo) { carregado = std::move(novo); }
@@ -189,6 +192,12 @@ class TfMain : public QWidget, public IJanelaConexao {
     nucleo::Resultado Grava(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
                             const nucleo::Valores &referencia, nucleo::Checagem &checagem);
     QMessageBox::StandardButton EscolheDiante(const QString &divergencias);
+    // A commit that went out as the connection dropped: asked, then told;
+    // true when it landed.
+    nucleo::Confirmacao ConfereSemResposta(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
+                                           const nucleo::SemResposta &gravacao);
+    bool ContaSemResposta(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
+                          const nucleo::SemResposta &gravacao);
 
     Configuracao configuracao;
     TBDados bd{Conexao};

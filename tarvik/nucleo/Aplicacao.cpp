@@ -154,18 +154,6 @@ Resultado TudoSemResposta(Plano &plano) {
         QString::fromUtf8("A conexão com o servidor caiu depois do pedido de confirmação do lote."));
 }
 
-// Why a vehicle may not be written as planned: the dry run's checks were
-// made for the tracker, firmware and admission it had then.
-QString MudouDesdeASimulacao(const Veiculo &antes, const Veiculo *agora) {
-    if (!agora) return QString::fromUtf8("o veículo não existe mais");
-    if (agora->modelo != antes.modelo)
-        return QString::fromUtf8("o rastreador mudou de %1 para %2").arg(antes.modelo).arg(agora->modelo);
-    if (agora->versao != antes.versao)
-        return QString::fromUtf8("o firmware mudou de %1 para %2").arg(antes.versao, agora->versao);
-    if (!agora->editavel) return agora->motivo;
-    return {};
-}
-
 // The vehicles as the database holds them now: one that changed since the
 // dry run is left as it is (Falhou), and all or nothing, nothing is written.
 Resultado ConfereVeiculos(Sessao &s, Plano &plano, bool tudoOuNada) {
@@ -178,7 +166,7 @@ Resultado ConfereVeiculos(Sessao &s, Plano &plano, bool tudoOuNada) {
     for (PlanoDoVeiculo &p : plano.veiculos) {
         if (p.desfecho != Desfecho::Mudaria) continue;
         const auto achado = agora.find(p.veiculo.numero);
-        const QString motivo = MudouDesdeASimulacao(p.veiculo, achado == agora.end() ? nullptr : achado->second);
+        const QString motivo = MudancaDoVeiculo(p.veiculo, achado == agora.end() ? nullptr : achado->second);
         if (motivo.isEmpty()) continue;
         p.desfecho = Desfecho::Falhou;
         p.motivo = motivo + QString::fromUtf8(" desde a simulação; simule de novo");

@@ -1,6 +1,7 @@
 #include "Confirmacao.h"
 
 #include "Guarda.h"
+#include "nucleo/valores/ClasseValor.h"
 #include "texto/Cp1252.h"
 
 namespace nucleo {
@@ -50,6 +51,34 @@ Confirmacao ConfereGravacao(Sessao &s, Dono dono, const SemResposta &gravacao,
     }
     s.Desfaz();
     return c;
+}
+
+std::vector<CampoMudado> CamposDaGravacao(const Catalogo &catalogo, const std::vector<Mudanca> &mudancas,
+                                          const Valores &lidos) {
+    std::vector<CampoMudado> campos;
+    for (const Mudanca &m : mudancas) {
+        if (m.posicao >= catalogo.size()) continue;
+        const Entrada &e = catalogo[m.posicao];
+        const std::optional<std::string> preparado =
+            m.texto.isEmpty() ? std::nullopt : PreparaValor(e.secao, e.token, ParaBanco(m.texto));
+        campos.push_back({CampoDe(e), m.posicao < lidos.size() ? lidos[m.posicao] : QString(),
+                          preparado ? DoBanco(*preparado) : m.texto});
+    }
+    return campos;
+}
+
+QString TextoDaConfirmacao(Confirmacao c, const SemResposta &gravacao) {
+    switch (c) {
+    case Confirmacao::Gravada:
+        return QString::fromUtf8("A conexão caiu depois do pedido de confirmação; o servidor tem a gravação.");
+    case Confirmacao::NaoGravada:
+        return QString::fromUtf8("A conexão caiu durante a gravação; o servidor não a tem.\nAs alterações não foram "
+                                 "gravadas.");
+    case Confirmacao::Desconhecida: break;
+    }
+    return QString::fromUtf8("A conexão caiu depois do pedido de confirmação e não foi possível saber se as "
+                             "alterações foram gravadas (gravação %1).")
+        .arg(gravacao.idGravacao);
 }
 
 } // namespace nucleo

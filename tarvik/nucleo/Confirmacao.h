@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Campo.h"
-#include "Donos.h"
+#include "Gravacao.h"
 
 namespace nucleo {
 
@@ -19,5 +19,14 @@ enum class Confirmacao {
 // written, all as before; anything else is not known).
 Confirmacao ConfereGravacao(Sessao &sessao, Dono dono, const SemResposta &gravacao,
                             const std::vector<CampoMudado> &campos);
+
+// The fields of a save as ConfereGravacao compares them: what was loaded,
+// and the text the save would have stored.
+std::vector<CampoMudado> CamposDaGravacao(const Catalogo &catalogo, const std::vector<Mudanca> &mudancas,
+                                          const Valores &lidos);
+
+// What every face tells the operator once it asked; each adds what to do
+// next in its own terms.
+QString TextoDaConfirmacao(Confirmacao c, const SemResposta &gravacao);
 
 } // namespace nucleo

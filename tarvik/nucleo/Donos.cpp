@@ -51,6 +51,22 @@ void LeValorComEntrada(Sessao &sessao, Catalogo &lido, Valores &valores) {
 
 } // namespace
 
+Veiculo VeiculoDaLinha(Sessao &sessao) {
+    Veiculo v = LeVeiculo(sessao);
+    AplicaPortao(v);
+    return v;
+}
+
+QString MudancaDoVeiculo(const Veiculo &antes, const Veiculo *agora) {
+    if (!agora) return QString::fromUtf8("o veículo não existe mais ou não é mais admitido");
+    if (agora->modelo != antes.modelo)
+        return QString::fromUtf8("o rastreador mudou de %1 para %2").arg(antes.modelo).arg(agora->modelo);
+    if (agora->versao != antes.versao)
+        return QString::fromUtf8("o firmware mudou de %1 para %2").arg(antes.versao, agora->versao);
+    if (!agora->editavel) return agora->motivo;
+    return {};
+}
+
 int32_t ModeloLido(int32_t modelo) { return modelo == 1410 ? 1310 : modelo; }
 
 bool PermiteEditar(int32_t modelo, const QString &versao) {

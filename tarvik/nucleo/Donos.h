@@ -43,6 +43,14 @@ Resultado BuscaPerfil(Sessao &sessao, const QString &sentido, int32_t numero, st
 Resultado ListaPerfis(Sessao &sessao, std::vector<Perfil> &perfis);
 Resultado ListaVeiculos(Sessao &sessao, std::vector<Veiculo> &veiculos);
 
+// The vehicle on the current row of a vehicle lookup, with the gate's verdict.
+Veiculo VeiculoDaLinha(Sessao &sessao);
+
+// What changed in a vehicle since it was read that its edits, rules and
+// plans depend on, in words: gone or no longer admitted, another tracker,
+// another firmware, no longer editable. Empty when nothing did.
+QString MudancaDoVeiculo(const Veiculo &antes, const Veiculo *agora);
+
 // A model as the program reads it: a 1410 is a 1310, for the lookup, the
 // listings and the rules alike.
 int32_t ModeloLido(int32_t modelo);

@@ -41,6 +41,16 @@ Resultado PerfilMudou(const QString &nome, const QString &consequencia) {
                   QString::fromUtf8("O perfil '%1' foi apagado ou alterado por outro operador.\n").arg(nome) + consequencia);
 }
 
+Resultado VeiculoMudou(const Veiculo &lido, const std::optional<Veiculo> &agora) {
+    const QString mudanca = MudancaDoVeiculo(lido, agora ? &*agora : nullptr);
+    if (mudanca.isEmpty()) return {};
+    return Falhou(Falha::VeiculoMudou,
+                  QString::fromUtf8("O veículo %1 mudou desde que foi consultado: %2.\n%3 Consulte o veículo de "
+                                    "novo.")
+                      .arg(lido.numero)
+                      .arg(mudanca, NaoGravadas()));
+}
+
 std::optional<Resultado> RecusaDivergentes(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
                                            bool sobrescrever, const Valores &antes) {
     if (sobrescrever) return std::nullopt;
@@ -224,6 +234,11 @@ Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, cons
     const bool emLotes = s.EmLotes();
     if (emLotes)
         if (auto r = GravaEmLote(s, dono, mudancas, lidos, nomePerfil, sobrescrever, checagem)) return *r;
+    if (checagem && checagem->veiculo) {
+        std::optional<Veiculo> agora;
+        if (!BuscaVeiculo(s, "=", checagem->veiculo->numero, agora).Ok()) return FalhaDeEscrita();
+        if (Resultado r = VeiculoMudou(*checagem->veiculo, agora); !r.Ok()) return r;
+    }
     if (checagem) {
         const uint64_t esgotados = s.bd.Esgotados();
         checagem->falhas = emLotes ? ValidaRegrasUmAUm(s, checagem->modelo, checagem->valores)

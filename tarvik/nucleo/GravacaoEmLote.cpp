@@ -21,11 +21,12 @@ struct Abertura {
     Valores antes;
     Regras regras;
     Catalogo catalogo; // as the database holds it inside the transaction
+    std::optional<Veiculo> veiculo; // read again, when the save was given the one loaded
 };
 
 // Begins, holds the owner and reads what the save decides on. False when
 // the batch failed or a query came back without its rows.
-bool Abre(Sessao &s, Dono dono, const std::string *modelo, Abertura &a) {
+bool Abre(Sessao &s, Dono dono, const std::string *modelo, const Veiculo *lido, Abertura &a) {
     const Trecho letra{std::string(1, dono.status)};
     Lote lote(s);
     lote.Acrescenta(Comando::BeginTran);
@@ -41,9 +42,11 @@ bool Abre(Sessao &s, Dono dono, const std::string *modelo, Abertura &a) {
     const size_t iValores = lote.Acrescenta(Comando::TravaValores, ArgumentosDaTrava(s, dono));
     const size_t iRegras = modelo ? lote.Acrescenta(Comando::RegrasDoModelo, {Trecho{*modelo}}) : Nenhum;
     const size_t iCatalogo = lote.Acrescenta(Comando::Catalogo);
+    const size_t iVeiculo = lido ? lote.Acrescenta(Comando::Veiculo, {Trecho{"="}, lido->numero, Trecho{""}}) : Nenhum;
     bool completo = true;
     const bool foi = lote.Envia([&](size_t i, int32_t colunas) {
-        if (i != iHistorico && i != iNome && i != iValores && i != iRegras && i != iCatalogo) return;
+        if (i != iHistorico && i != iNome && i != iValores && i != iRegras && i != iCatalogo && i != iVeiculo)
+            return;
         if (colunas <= 0) {
             completo = false;
             return;
@@ -54,6 +57,8 @@ bool Abre(Sessao &s, Dono dono, const std::string *modelo, Abertura &a) {
         if (i == iRegras) a.regras = LeRegras(s);
         if (i == iCatalogo)
             while (s.bd.Proxima()) a.catalogo.push_back(EntradaDaLinha(s, 3, 5));
+        if (i == iVeiculo)
+            while (s.bd.Proxima()) a.veiculo = VeiculoDaLinha(s);
     });
     if (!foi || !completo) return false;
     if (iHistorico != Nenhum) s.autoria.comHistorico = a.historico;
@@ -97,7 +102,14 @@ std::optional<Resultado> GravaEmLote(Sessao &s, Dono dono, const std::vector<Mud
     const bool comRegras = checagem && !Apara(modelo).empty();
     const uint64_t esgotados = s.bd.Esgotados();
     Abertura a;
-    if (!Abre(s, dono, comRegras ? &modelo : nullptr, a)) return Desiste(s, NaoIniciouAGravacao(), esgotados);
+    const Veiculo *lido = checagem && checagem->veiculo ? &*checagem->veiculo : nullptr;
+    if (!Abre(s, dono, comRegras ? &modelo : nullptr, lido, a)) return Desiste(s, NaoIniciouAGravacao(), esgotados);
+    // The rules and fixed fields were those of the vehicle as it was loaded.
+    if (lido)
+        if (Resultado r = VeiculoMudou(*lido, a.veiculo); !r.Ok()) {
+            s.Desfaz();
+            return r;
+        }
     // The edits' positions are those of the catalogue they were made on.
     if (Resultado r = ConfereCatalogo(s, std::move(a.catalogo)); !r.Ok()) {
         s.Desfaz();

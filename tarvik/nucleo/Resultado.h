@@ -26,6 +26,7 @@ enum class Falha {
     LoginRecusado, // the server asked for a login, or refused the one given
     SemPermissao,  // the database refused a write to this login (Direitos)
     CatalogoMudou, // the parameter catalogue changed since it was read; the session now holds the new one
+    VeiculoMudou,  // the vehicle's tracker, firmware or admission changed since its values were loaded
 };
 
 // A field that another save changed after this one loaded it: its catalogue

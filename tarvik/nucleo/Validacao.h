@@ -2,7 +2,7 @@
 // hold, the fixed type check by section and token, and the stored rules.
 #pragma once
 
-#include "Sessao.h"
+#include "Donos.h"
 
 namespace nucleo {
 
@@ -24,6 +24,10 @@ struct Checagem {
     QString modelo;
     ValoresAChecar valores;
     std::vector<FalhaDeCampo> falhas;
+    // The vehicle as its values were loaded: the save reads it again and
+    // refuses (Falha::VeiculoMudou) when its tracker, firmware or admission
+    // changed, since the edits and rules were made for the old ones.
+    std::optional<Veiculo> veiculo;
 };
 
 // Every stored rule that refuses its value for the model, in catalogue order.

@@ -57,7 +57,7 @@ bool TfMain::GravaNovoPerfil(const QString &nome, const nucleo::Valores &valores
     // In profile mode the window now names the copy, and acts on it; what it
     // holds is what was just written.
     if (rbPerfil->isChecked()) {
-        DefineCarregado(DonoCarregado{{'F', numero}, nome, valores});
+        DefineCarregado(DonoCarregado{{'F', numero}, nome, valores, std::nullopt});
         // What Save compares with is the copy's values now: typing a field
         // back to the original's is a change of the copy.
         size_t k = 0;

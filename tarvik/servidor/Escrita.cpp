@@ -1,6 +1,8 @@
 #include "Escrita.h"
 
 #include "Respostas.h"
+#include "SessaoWeb.h"
+#include "nucleo/Confirmacao.h"
 #include "nucleo/Guarda.h"
 #include "nucleo/valores/ClasseValor.h"
 #include "texto/Cp1252.h"
@@ -25,6 +27,23 @@ namespace {
     throw Recusa{409, TipoDe(r.falha), r.mensagem, {{"campos", campos}}};
 }
 
+// The commit went out and the connection dropped: a connection of the
+// same login asks whether it landed. Returns when it did.
+void ConfirmaSemResposta(Pedido &p, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
+                         const nucleo::Valores &lidos, const nucleo::SemResposta &gravacao) {
+    const std::vector<nucleo::CampoMudado> campos = nucleo::CamposDaGravacao(p.nucleo.catalogo, mudancas, lidos);
+    std::unique_ptr<nucleo::Ligacao> outra;
+    const nucleo::Confirmacao c = p.sessao.Abridor()(outra).Ok() && outra
+                                      ? nucleo::ConfereGravacao(outra->Sessao(), dono.chave, gravacao, campos)
+                                      : nucleo::Confirmacao::Desconhecida;
+    if (c == nucleo::Confirmacao::Gravada) return;
+    const QString texto = nucleo::TextoDaConfirmacao(c, gravacao);
+    if (c == nucleo::Confirmacao::NaoGravada) throw Recusa{503, "nao-gravada", texto, {}};
+    throw Recusa{503, "sem-resposta",
+                 texto + QString::fromUtf8("\nConsulte de novo e confira o histórico antes de gravar outra vez."),
+                 {{"gravacao", gravacao.idGravacao}}};
+}
+
 } // namespace
 
 QString ComoGravado(const nucleo::Entrada &e, const QString &valor) {
@@ -42,8 +61,9 @@ void GravaMudancas(Pedido &p, const Dono &dono, const std::vector<nucleo::Mudanc
     autoria.origem = "servidor";
     if (r.falha == nucleo::Falha::Divergencia) RecusaDivergencia(p.nucleo.catalogo, r);
     if (r.semResposta)
-        throw Recusa{503, "sem-resposta", r.mensagem, {{"gravacao", r.semResposta->idGravacao}}};
-    Exige(r);
+        ConfirmaSemResposta(p, dono, mudancas, lidos, *r.semResposta);
+    else
+        Exige(r);
 }
 
 QString AlteracoesGravadas(size_t n) {

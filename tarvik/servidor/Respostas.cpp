@@ -31,6 +31,7 @@ QString TipoDe(nucleo::Falha falha) {
     case Falha::LoginRecusado: return "login-recusado";
     case Falha::SemPermissao: return "sem-permissao";
     case Falha::CatalogoMudou: return "catalogo-mudou";
+    case Falha::VeiculoMudou: return "veiculo-mudou";
     }
     return "banco";
 }
@@ -46,7 +47,8 @@ int StatusDe(nucleo::Falha falha) {
     case Falha::Conflito:
     case Falha::Divergencia:
     case Falha::PerfilMudou:
-    case Falha::CatalogoMudou: return 409;
+    case Falha::CatalogoMudou:
+    case Falha::VeiculoMudou: return 409;
     case Falha::NaoEditavel:
     case Falha::Regra:
     case Falha::Regras:

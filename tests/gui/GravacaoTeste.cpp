@@ -275,16 +275,62 @@ class GravacaoTeste : public QObject {
         }
     }
 
-    void regraQueNaoRodaFalhaSemMensagem() {
-        Regra(14, 3, 1310, "selec nada");
-        Consulta(*w, "100000");
-        Digita(Campo(*w, 14, 3), "1");
-        QVERIFY(!w->ValidaCampos());
-        QVERIFY(w->gbMsg->isHidden());
+    // A save checks against the vehicle as the database holds it now: edits
+    // made for another tracker, firmware or admission are not written.
+    void veiculoMudouDesdeAConsulta_data() {
+        QTest::addColumn<QString>("veiculo");
+        QTest::addColumn<int>("secao");
+        QTest::addColumn<int>("token");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("rastreador") << "100060" << 25 << 3 << "abc" << "Rastreador = 1310"
+                                    << QString::fromUtf8("o rastreador mudou de 454 para 1310");
+        QTest::newRow("firmware") << "100000" << 16 << 1 << "45" << "Versao = '2.2'"
+                                  << QString::fromUtf8("o firmware mudou de 2.10 para 2.2");
+        QTest::newRow("não mais admitido") << "100000" << 16 << 1 << "45" << "Rastreador = 5450"
+                                           << QString::fromUtf8("o veículo não existe mais ou não é mais admitido");
+    }
+    void veiculoMudouDesdeAConsulta() {
+        QFETCH(QString, veiculo);
+        QFETCH(int, secao);
+        QFETCH(int, token);
+        QFETCH(QString, digitado);
+        QFETCH(QString, mudanca);
+        QFETCH(QString, motivo);
+        Consulta(*w, veiculo);
+        Digita(Campo(*w, secao, token), digitado);
+        ExecutaCli(banco, "update tVeiculo set " + mudanca.toStdString() + " where IdTerminal = " + veiculo.toStdString());
         const auto antes = EstadoValores(banco);
         Respostas r;
         Salva();
         QCOMPARE(EstadoValores(banco), antes);
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QCOMPARE(r.mostradas[0].texto,
+                 QString::fromUtf8("O veículo %1 mudou desde que foi consultado: %2.\nAs alterações não foram "
+                                   "gravadas. Consulte o veículo de novo.")
+                     .arg(veiculo, motivo));
+        QCOMPARE(Campo(*w, secao, token)->text(), digitado); // nothing typed is lost
+    }
+
+    // The refusal names the field and why, in the window as in the other faces.
+    void regraQueNaoRodaDizQueFalhou() {
+        Regra(14, 3, 1310, "selec nada");
+        Consulta(*w, "100000");
+        Digita(Campo(*w, 14, 3), "1");
+        QVERIFY(!w->ValidaCampos());
+        const QString falhou = QString::fromUtf8("A regra armazenada deste campo falhou no servidor.");
+        QVERIFY(!w->gbMsg->isHidden());
+        QCOMPARE(w->mMsg->toPlainText(), falhou);
+        w->gbMsg->hide();
+        const auto antes = EstadoValores(banco);
+        Respostas r;
+        Salva();
+        QCOMPARE(EstadoValores(banco), antes);
+        QVERIFY(!w->gbMsg->isHidden());
+        QCOMPARE(w->mMsg->toPlainText(), falhou);
+        QVERIFY(Campo(*w, 14, 3)->hasFocus() || !w->isActiveWindow());
+        QVERIFY(w->btnSalvar->isEnabled()); // the edit is still there to be mended
     }
 
     void valorForaDeAspasNaRegra() {

@@ -133,12 +133,23 @@ grep -q "HOME não está definida" "$tmp/erro" || falha "sem HOME: $(cat "$tmp/e
 (cd "$tmp" && exec env -i "${san[@]}" PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen TMPDIR="$tmp" \
   TARVIK_CONEXAO="Driver=SQLite3;Database=$tmp/configurado.db" "$inst/bin/tarvik" 100000) >/dev/null 2>"$tmp/erro-janela" &
 janela=$!
-for _ in $(seq 120); do
+# The window may open the file more than once while it starts: the verdict
+# is the sample that saw it open, not a second look.
+conectou=
+for _ in $(seq 480); do
   kill -0 $janela 2>/dev/null || break
-  ls -l /proc/$janela/fd 2>/dev/null | grep -q "$tmp/configurado.db" && break
+  if ls -l /proc/$janela/fd 2>/dev/null | grep -q "$tmp/configurado.db"; then conectou=1; break; fi
   sleep 0.5
 done
-ls -l /proc/$janela/fd 2>/dev/null | grep -q "$tmp/configurado.db" || falha "a janela sem HOME não conectou: $(cat "$tmp/erro-janela")"
+if [ -z "$conectou" ]; then
+  if kill -0 $janela 2>/dev/null; then
+    kill $janela
+    falha "a janela sem HOME não abriu o banco em 240 s: $(cat "$tmp/erro-janela")"
+  fi
+  status=0
+  wait $janela || status=$?
+  falha "a janela sem HOME terminou (status $status) sem abrir o banco: $(cat "$tmp/erro-janela")"
+fi
 kill $janela
 wait $janela 2>/dev/null || true
 

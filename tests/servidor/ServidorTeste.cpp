@@ -1,6 +1,7 @@
 // tarvik-servidor over HTTP: the real process on a fresh database per test
 // (SQLite or PostgreSQL, by TARVIK_BANCO), a real HTTP client, the rows
 // read back over a connection of the test's own.
+#include "Corte.h"
 #include "Execucao.h"
 #include "Processo.h"
 
@@ -412,6 +413,43 @@ TEST(Servidor, CatalogoMudaSobASessao) {
     EXPECT_EQ(Linhas(b, "select Valor from tConfVeiculo where Status = 'F' and Secao = 14 and Token = 1 and IdVeiculo = " +
                             std::to_string(perfilNovo.corpo["numero"].toInt())),
               (std::vector<std::vector<std::string>>{{"77"}}));
+}
+
+// A save whose commit went out as the connection dropped: the server asks
+// on a connection of the same login and answers what the database holds,
+// or that it could not be told, never the one for the other.
+TEST(Servidor, CommitSemResposta) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "o proxy fica na frente do PostgreSQL";
+    struct Caso {
+        const char *nome;
+        Corte::Quando quando;
+        bool recusaDepois;
+        int status;
+        const char *tipo;
+        bool gravou;
+    };
+    const Caso casos[] = {
+        {"resposta perdida", Corte::Quando::DepoisDaResposta, false, 200, "", true},
+        {"commit perdido", Corte::Quando::AntesDoCommit, false, 503, "nao-gravada", false},
+        {"resposta perdida e servidor inalcançável", Corte::Quando::DepoisDaResposta, true, 503, "sem-resposta", true},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const Banco b = NovoBanco(Conteudo::Demo);
+        Corte corte(caso.quando, caso.recusaDepois);
+        Banco atras = b;
+        atras.textoConexao = corte.Texto(b.textoConexao);
+        ServidorEmTeste servidor(atras);
+        Cliente c(servidor);
+        ASSERT_EQ(c.Entra().status, 201);
+        const Resposta r = c.Post("/api/v1/gravacoes", Gravacao(100022, {Campo(16, 1, "45", "120")}));
+        EXPECT_TRUE(corte.Cortou());
+        EXPECT_EQ(r.status, caso.status) << r.Texto();
+        EXPECT_EQ(r.Tipo(), caso.tipo) << r.Texto();
+        // What it cannot tell names the save, for the history.
+        EXPECT_EQ(r.corpo["gravacao"].isString(), std::string(caso.tipo) == "sem-resposta") << r.Texto();
+        EXPECT_EQ(ValorGuardado(b, 100022, 16, 1) == "45", caso.gravou);
+    }
 }
 
 // Profiles: created from values (checked first), deleted only under the name
