@@ -128,11 +128,13 @@ espera_o_lado
 
 # ThreadSanitizer builds only the programs of the threaded parts: connecting,
 # loading the catalogue, reconnecting while the window works, the fleet
-# dialog's worker, the log. It and the fuzzers are built beside these tests.
+# dialog's worker, asking whether a lost commit landed, the log. It and the
+# fuzzers are built beside these tests.
 constroi_ao_lado() {
   constroi . "$raiz/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON "${juntos[@]}" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -- \
-    teste_dbvia_interno JanelaTeste ConsultaTeste FrotaJanelaTeste DireitosJanelaTeste FalhasTeste
+    teste_dbvia_interno JanelaTeste ConsultaTeste FrotaJanelaTeste DireitosJanelaTeste SemRespostaJanelaTeste \
+    FalhasTeste
   constroi fuzz "$raiz/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DSEGUNDOS="${TARVIK_FUZZ_SEGUNDOS:-20}"
 }
 fase "testes AddressSanitizer e UndefinedBehaviorSanitizer"
@@ -141,7 +143,7 @@ testa "$raiz/build-asan"
 fase "construções ThreadSanitizer e dos fuzzers (o resto)"
 espera_o_lado
 fase "testes ThreadSanitizer"
-testa "$raiz/build-tsan" -R '[.](Janela|Consulta|FrotaJanela|DireitosJanela)Teste$|^FalhasTeste$|^LogTeste[.]'
+testa "$raiz/build-tsan" -R '[.](Janela|Consulta|FrotaJanela|DireitosJanela|SemRespostaJanela)Teste$|^FalhasTeste$|^LogTeste[.]'
 
 fase "fuzzers"
 # Each fuzzer keeps a core busy for its whole time: one per core.
