@@ -122,6 +122,11 @@ int Restaurar(const QCommandLineParser &p, Terminal &t) {
     if (!gravacao)
         Recusa(Invalido, QString::fromUtf8("O %1 não tem a gravação %2 no histórico.")
                              .arg(dono.Nome(), p.value("gravacao")));
+    if (!p.isSet("sobrescrever"))
+        if (const auto r = nucleo::RecusaAlteradosDepois(
+                conexao.Catalogo(), *gravacao, dono.valores,
+                QString::fromUtf8("Nada foi gravado. Use --sobrescrever para restaurar mesmo assim.")))
+            Exige(*r);
     const nucleo::Restauracao restauracao = nucleo::ParaRestaurar(conexao.Catalogo(), *gravacao);
     Campos campos;
     for (const nucleo::Mudanca &m : restauracao.mudancas)
@@ -160,13 +165,16 @@ std::vector<Subcomando> Historicos() {
              "Grava em ALVO os valores que os campos da gravação --gravacao tinham antes dela,\n"
              "verificados e registrados como uma gravação comum (origem restauracao); também\n"
              "os campos fixos do rastreador que ela alterou. Um campo que não está mais no\n"
-             "catálogo não pode ser restaurado: é dito, e o status é 1."),
+             "catálogo não pode ser restaurado: é dito, e o status é 1. Um campo que uma gravação\n"
+             "posterior alterou só é restaurado com --sobrescrever: sem ela, os campos são listados\n"
+             "e nada é gravado (status 3)."),
          1,
          1,
          {{"gravacao", QString::fromUtf8("O id da gravação (coluna gravacao de tarvik-cli historico)."),
            "ID"},
           {"simular", QString::fromUtf8("Verifica e imprime as alterações, sem gravar nada.")},
-          {"sobrescrever", QString::fromUtf8("Grava mesmo que outro operador tenha gravado os mesmos campos\n"
+          {"sobrescrever", QString::fromUtf8("Restaura também os campos que gravações posteriores alteraram, e grava\n"
+                                             "mesmo que outro operador tenha gravado os mesmos campos\n"
                                              "depois da leitura desta execução.")}},
          Restaurar},
     };

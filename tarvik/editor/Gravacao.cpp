@@ -13,14 +13,15 @@
 
 namespace {
 
-const QString TituloGravacao = QString::fromUtf8("Configuração de Veículo");
 const QString NaoGravadas = QString::fromUtf8("As alterações não foram gravadas.");
 
 } // namespace
 
+QString TfMain::TituloDaGravacao() { return QString::fromUtf8("Configuração de Veículo"); }
+
 void TfMain::btnSalvarClick() {
-    if (SemConexao(TituloGravacao)) return;
-    if (!TextosCabem(true, TituloGravacao, NaoGravadas)) return;
+    if (SemConexao(TituloDaGravacao())) return;
+    if (!TextosCabem(true, TituloDaGravacao(), NaoGravadas)) return;
     // Only the owner whose values a lookup loaded is written; without one the
     // rules still speak.
     const std::optional<DonoCarregado> alvo = carregado;
@@ -39,7 +40,7 @@ void TfMain::btnSalvarClick() {
     while (r.falha == nucleo::Falha::Divergencia) {
         const QMessageBox::StandardButton escolha = EscolheDiante(r.mensagem);
         if (DonoMostrado() != alvo->dono) {
-            AvisaFalha(TituloGravacao, OutroDonoMostrado(NaoGravadas));
+            AvisaFalha(TituloDaGravacao(), OutroDonoMostrado(NaoGravadas));
             return;
         }
         if (escolha == QMessageBox::Discard) {
@@ -59,10 +60,10 @@ void TfMain::btnSalvarClick() {
         MostraRecusas(checagem.falhas);
         return;
     }
-    if (CatalogoRecarregado(r, TituloGravacao, NaoGravadas)) return;
+    if (CatalogoRecarregado(r, TituloDaGravacao(), NaoGravadas)) return;
     if (r.semResposta && !ContaSemResposta(*alvo, mudancas, *r.semResposta)) return;
     if (!r.Ok() && !r.semResposta) {
-        AvisaFalha(TituloGravacao, r.mensagem);
+        AvisaFalha(TituloDaGravacao(), r.mensagem);
         return;
     }
     btnRestaurarClick();
@@ -96,7 +97,7 @@ QMessageBox::StandardButton TfMain::EscolheDiante(const QString &divergencias) {
                           "Salvar: grava as suas por cima das do outro operador, só nos campos acima.\n"
                           "Cancelar: volta à edição.");
     return plataforma::MostraMensagem(this, {divergencias + opcoes,
-                                             TituloGravacao,
+                                             TituloDaGravacao(),
                                              QMessageBox::Warning,
                                              QMessageBox::Discard | QMessageBox::Save | QMessageBox::Cancel,
                                              QMessageBox::Cancel,

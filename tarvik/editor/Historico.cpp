@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <set>
 
 void TfMain::btnHistoricoClick() {
     const QString titulo = QString::fromUtf8("Histórico");
@@ -34,11 +35,35 @@ void TfMain::btnHistoricoClick() {
     const std::optional<nucleo::GravacaoPassada> escolhida = fHistorico->Escolhida();
     // The dialog was modal: a lookup may have shown another owner meanwhile.
     if (!escolhida || DonoMostrado() != mostrado) return;
+    const std::optional<std::set<size_t>> pulados = AlteradosDepoisAPular(*escolhida);
+    if (!pulados) return; // the operator cancelled
     const nucleo::Restauracao restauracao = nucleo::ParaRestaurar(catalogo, *escolhida);
     for (const nucleo::Mudanca &m : restauracao.mudancas)
-        if (QLineEdit *edit = EditDe(static_cast<int32_t>(m.posicao))) plataforma::MostraTexto(edit, m.texto);
+        if (QLineEdit *edit = EditDe(static_cast<int32_t>(m.posicao)); edit && !pulados->count(m.posicao))
+            plataforma::MostraTexto(edit, m.texto);
     restaurado = true;
     if (const QString aviso = nucleo::AvisoForaDoCatalogo(restauracao); !aviso.isEmpty())
         plataforma::MostraMensagem(this,
                                    {aviso, titulo, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+// Fields of the chosen save that a later one changed again: the operator
+// chooses whether the restore undoes those too. The positions to leave as
+// they are; nothing when nothing is to be restored.
+std::optional<std::set<size_t>> TfMain::AlteradosDepoisAPular(const nucleo::GravacaoPassada &escolhida) {
+    const nucleo::Valores atuais = carregado ? carregado->guarda : nucleo::Valores{};
+    const std::optional<nucleo::Resultado> alterados = nucleo::RecusaAlteradosDepois(
+        catalogo, escolhida, atuais,
+        QString::fromUtf8("\nSim: restaura todos os campos da gravação.\nNão: restaura só os que não foram "
+                          "alterados depois.\nCancelar: não restaura nada."));
+    if (!alterados) return std::set<size_t>{};
+    const QMessageBox::StandardButton escolha = plataforma::MostraMensagem(
+        this, {alterados->mensagem, QString::fromUtf8("Histórico"), QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+               {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}});
+    if (escolha == QMessageBox::Yes) return std::set<size_t>{};
+    if (escolha != QMessageBox::No) return std::nullopt;
+    std::set<size_t> pulados;
+    for (const nucleo::Divergencia &d : alterados->divergencias) pulados.insert(d.posicao);
+    return pulados;
 }

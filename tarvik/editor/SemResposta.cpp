@@ -11,12 +11,6 @@
 #include <QProgressDialog>
 #include <thread>
 
-namespace {
-
-const QString TituloGravacao = QString::fromUtf8("Configuração de Veículo");
-
-} // namespace
-
 nucleo::Confirmacao TfMain::ConfereSemResposta(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
                                                const nucleo::SemResposta &gravacao) {
     const std::vector<nucleo::CampoMudado> campos = nucleo::CamposDaGravacao(catalogo, mudancas, alvo.guarda);
@@ -29,7 +23,7 @@ nucleo::Confirmacao TfMain::ConfereSemResposta(const DonoCarregado &alvo, const 
     QProgressDialog espera(QString::fromUtf8("A conexão caiu durante a gravação.\nConferindo no servidor se ela "
                                              "chegou…"),
                            QString(), 0, 0, this);
-    espera.setWindowTitle(TituloGravacao);
+    espera.setWindowTitle(TituloDaGravacao());
     espera.setWindowModality(Qt::WindowModal);
     espera.setMinimumDuration(0);
     espera.show();
@@ -54,13 +48,13 @@ bool TfMain::ContaSemResposta(const DonoCarregado &alvo, const std::vector<nucle
     const QString texto = nucleo::TextoDaConfirmacao(c, gravacao);
     if (c == nucleo::Confirmacao::Gravada) {
         plataforma::MostraMensagem(
-            this, {texto, TituloGravacao, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
+            this, {texto, TituloDaGravacao(), QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
         return true;
     }
     if (c == nucleo::Confirmacao::NaoGravada)
-        AvisaFalha(TituloGravacao, texto);
+        AvisaFalha(TituloDaGravacao(), texto);
     else
-        AvisaFalha(TituloGravacao,
+        AvisaFalha(TituloDaGravacao(),
                    texto + QString::fromUtf8("\nConsulte de novo e confira o Histórico antes de gravar outra vez."));
     return false;
 }

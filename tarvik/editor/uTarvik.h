@@ -4,6 +4,7 @@
 
 #include "nucleo/Confirmacao.h"
 #include "nucleo/Gravacao.h"
+#include "nucleo/Historico.h"
 #include "nucleo/TLista.h"
 #include "nucleo/Validacao.h"
 #include "nucleo/ajustes/Configuracao.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QGroupBox;
@@ -191,7 +193,9 @@ class TfMain : public QWidget, public IJanelaConexao {
     void AvisaSemHistorico(nucleo::Sessao &sessao); // once, in the status line
     nucleo::Resultado Grava(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
                             const nucleo::Valores &referencia, nucleo::Checagem &checagem);
+    static QString TituloDaGravacao(); // the title of what a save tells
     QMessageBox::StandardButton EscolheDiante(const QString &divergencias);
+    std::optional<std::set<size_t>> AlteradosDepoisAPular(const nucleo::GravacaoPassada &escolhida);
     // A commit that went out as the connection dropped: asked, then told;
     // true when it landed.
     nucleo::Confirmacao ConfereSemResposta(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,

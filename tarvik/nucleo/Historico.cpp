@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QUuid>
+#include <algorithm>
 
 namespace nucleo {
 
@@ -139,6 +140,39 @@ QString AvisoForaDoCatalogo(const Restauracao &restauracao) {
         campos << QString("%1.%2").arg(a.secao).arg(a.token);
     return QString::fromUtf8("Campos que não estão mais no catálogo, não restaurados: %1.")
         .arg(campos.join(", "));
+}
+
+std::vector<Divergencia> AlteradosDepois(const Catalogo &catalogo, const GravacaoPassada &gravacao,
+                                         const Valores &atuais) {
+    std::vector<Divergencia> alterados;
+    for (const Alteracao &a : gravacao.alteracoes) {
+        const std::optional<size_t> p = PosicaoDe(catalogo, a.secao, a.token);
+        // Holding what the restore would put back, a field loses nothing to it.
+        if (!p || *p >= atuais.size() || atuais[*p] == a.depois || atuais[*p] == a.antes) continue;
+        alterados.push_back({*p, a.depois, atuais[*p], {}});
+    }
+    std::sort(alterados.begin(), alterados.end(),
+              [](const Divergencia &x, const Divergencia &y) { return x.posicao < y.posicao; });
+    return alterados;
+}
+
+std::optional<Resultado> RecusaAlteradosDepois(const Catalogo &catalogo, const GravacaoPassada &gravacao,
+                                               const Valores &atuais, const QString &consequencia) {
+    std::vector<Divergencia> alterados = AlteradosDepois(catalogo, gravacao, atuais);
+    if (alterados.empty()) return std::nullopt;
+    QString texto = QString::fromUtf8("Depois da gravação %1, estes campos foram alterados de novo:\n").arg(gravacao.id);
+    for (const Divergencia &d : alterados)
+        texto += QString::fromUtf8("• %1 (%2.%3): ela gravou \"%4\", agora está \"%5\"\n")
+                     .arg(catalogo[d.posicao].descricao)
+                     .arg(catalogo[d.posicao].secao)
+                     .arg(catalogo[d.posicao].token)
+                     .arg(d.carregado, d.atual);
+    texto += QString::fromUtf8("Restaurar poria de volta o valor de antes dela também nesses campos, desfazendo o "
+                               "que foi gravado depois.\n") +
+             consequencia;
+    Resultado r = Falhou(Falha::Divergencia, texto);
+    r.divergencias = std::move(alterados);
+    return r;
 }
 
 Registro::Registro(Sessao &s) : sessao(s), idGravacao(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}

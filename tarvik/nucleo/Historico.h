@@ -85,6 +85,18 @@ Restauracao ParaRestaurar(const Catalogo &catalogo, const GravacaoPassada &grava
 // "Campos que não estão mais no catálogo, não restaurados: 14.99, 30.1."; empty when none.
 QString AvisoForaDoCatalogo(const Restauracao &restauracao);
 
+// The fields of the restored save that hold now (atuais, by catalogue
+// position) something other than what it wrote or what it would put back:
+// a later save or fleet run changed them, and the restore would undo that. One Divergencia per
+// field (carregado: what the save wrote; atual: now), in catalogue order.
+std::vector<Divergencia> AlteradosDepois(const Catalogo &catalogo, const GravacaoPassada &gravacao,
+                                         const Valores &atuais);
+// A restore is refused while it would undo later saves, unless the caller
+// chose to: Falha::Divergencia naming those fields; each face adds how to
+// go on (consequencia).
+std::optional<Resultado> RecusaAlteradosDepois(const Catalogo &catalogo, const GravacaoPassada &gravacao,
+                                               const Valores &atuais, const QString &consequencia);
+
 // The rows of one save, under one save id.
 class Registro {
   public:

@@ -13,19 +13,6 @@ namespace servidor {
 
 namespace {
 
-[[noreturn]] void RecusaDivergencia(const nucleo::Catalogo &catalogo, const nucleo::Resultado &r) {
-    QJsonArray campos;
-    for (const nucleo::Divergencia &d : r.divergencias) {
-        const nucleo::Entrada &e = catalogo[d.posicao];
-        campos.append(QJsonObject{{"secao", e.secao},
-                                  {"token", e.token},
-                                  {"legenda", e.descricao},
-                                  {"carregado", d.carregado},
-                                  {"atual", d.atual},
-                                  {"autor", d.autor}});
-    }
-    throw Recusa{409, TipoDe(r.falha), r.mensagem, {{"campos", campos}}};
-}
 
 // The commit went out and the connection dropped: a connection of the
 // same login asks whether it landed. Returns when it did.
@@ -45,6 +32,20 @@ void ConfirmaSemResposta(Pedido &p, const Dono &dono, const std::vector<nucleo::
 }
 
 } // namespace
+
+[[noreturn]] void RecusaDivergencia(const nucleo::Catalogo &catalogo, const nucleo::Resultado &r) {
+    QJsonArray campos;
+    for (const nucleo::Divergencia &d : r.divergencias) {
+        const nucleo::Entrada &e = catalogo[d.posicao];
+        campos.append(QJsonObject{{"secao", e.secao},
+                                  {"token", e.token},
+                                  {"legenda", e.descricao},
+                                  {"carregado", d.carregado},
+                                  {"atual", d.atual},
+                                  {"autor", d.autor}});
+    }
+    throw Recusa{409, TipoDe(r.falha), r.mensagem, {{"campos", campos}}};
+}
 
 QString ComoGravado(const nucleo::Entrada &e, const QString &valor) {
     if (valor.isEmpty()) return valor;

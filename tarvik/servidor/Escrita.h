@@ -17,6 +17,9 @@ QString ComoGravado(const nucleo::Entrada &e, const QString &valor);
 void GravaMudancas(Pedido &p, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
                    const nucleo::Valores &lidos, bool sobrescrever, const char *origem);
 
+// A divergence answered as 409, with each field, its value then and now.
+[[noreturn]] void RecusaDivergencia(const nucleo::Catalogo &catalogo, const nucleo::Resultado &r);
+
 // "1 alteração gravada", "3 alterações gravadas".
 QString AlteracoesGravadas(size_t n);
 

@@ -151,6 +151,11 @@ void Restaura(Pedido &p) {
         Recusar(404, "nao-encontrado",
                 QString::fromUtf8("O %1 não tem a gravação %2 no histórico.").arg(dono.Nome(), idGravacao));
     RecusaSeNaoEditavel(dono);
+    if (!sobrescrever)
+        if (const auto r = nucleo::RecusaAlteradosDepois(
+                catalogo, *gravacao, dono.valores,
+                QString::fromUtf8("Nada foi gravado. Peça de novo com \"sobrescrever\": true para restaurar mesmo assim.")))
+            RecusaDivergencia(catalogo, *r);
     const nucleo::Restauracao restauracao = nucleo::ParaRestaurar(catalogo, *gravacao);
     nucleo::ValoresAChecar aChecar;
     for (const nucleo::Mudanca &m : restauracao.mudancas)

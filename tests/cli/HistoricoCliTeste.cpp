@@ -36,9 +36,20 @@ TEST(HistoricoCli, GravarRestaurarEHistorico) {
     EXPECT_TRUE(linhas[1].endsWith(",110,100")) << linhas[1].toStdString();
     const QString primeira = linhas[2].section(',', 0, 0);
 
-    // Before the first save: 90. A dry run writes nothing.
+    // Before the first save: 90. The second save changed 14.9 again: the
+    // restore names it and writes nothing unless told to write over it.
     const auto antes = Estado(b);
-    const Execucao simulado = RodaCli(b, {"restaurar", "100000", "--gravacao", primeira, "--simular"});
+    for (const QStringList &sem : {QStringList{}, QStringList{"--simular"}}) {
+        const Execucao recusado = RodaCli(b, QStringList{"restaurar", "100000", "--gravacao", primeira} + sem);
+        EXPECT_EQ(recusado.status, 3) << recusado.erro.toStdString();
+        EXPECT_TRUE(recusado.erro.contains(U("• Limite de Velocidade (14.9): ela gravou \"110\", agora está \"100\"")))
+            << recusado.erro.toStdString();
+        EXPECT_TRUE(recusado.erro.contains("--sobrescrever")) << recusado.erro.toStdString();
+        EXPECT_EQ(Estado(b), antes);
+    }
+    // A dry run writes nothing.
+    const Execucao simulado =
+        RodaCli(b, {"restaurar", "100000", "--gravacao", primeira, "--simular", "--sobrescrever"});
     EXPECT_EQ(simulado.status, 0) << simulado.erro.toStdString();
     EXPECT_TRUE(simulado.saida.contains(QString::fromUtf8("\"100\" → \"90\""))) << simulado.saida.toStdString();
     EXPECT_EQ(Estado(b), antes);

@@ -145,8 +145,22 @@ class HistoricoTeste : public JanelaNoDemo {
         QCOMPARE(Valor(banco, 100000, 16, 1, "P"), std::string("80"));
     }
 
+    // Restoring the older of two saves: a field the newer one changed again
+    // (14.2) is listed, and the operator chooses whether it goes back too.
+    void restaurarPelaJanela_data() {
+        QTest::addColumn<int>("escolha");
+        QTest::addColumn<QString>("campo14_1"); // changed by the older save only
+        QTest::addColumn<QString>("campo14_2"); // changed by both
+        QTest::newRow("sim: todos") << int(QMessageBox::Yes) << "30" << "1";
+        QTest::newRow("não: só os outros") << int(QMessageBox::No) << "30" << "5";
+        QTest::newRow("cancelar: nada") << int(QMessageBox::Cancel) << "44" << "5";
+    }
     void restaurarPelaJanela() {
+        QFETCH(int, escolha);
+        QFETCH(QString, campo14_1);
+        QFETCH(QString, campo14_2);
         Consulta(*w, "100000");
+        Campo(*w, 14, 1)->setText("44");
         Campo(*w, 14, 2)->setText("0");
         w->btnSalvarClick();
         Campo(*w, 14, 2)->setText("5");
@@ -155,21 +169,35 @@ class HistoricoTeste : public JanelaNoDemo {
         int gravacoes = 0;
         AoAbrirDialogo([&] {
             gravacoes = w->fHistorico->arvore->topLevelItemCount();
-            // The older save: 14.2 went from 1 to 0.
+            // The older save: 14.1 from 30 to 44, 14.2 from 1 to 0.
             w->fHistorico->arvore->setCurrentItem(w->fHistorico->arvore->topLevelItem(1));
             w->fHistorico->btnRestaurar->click();
         });
+        Respostas r;
+        r.Proxima(static_cast<QMessageBox::StandardButton>(escolha));
         QVERIFY(w->btnHistorico->isVisible());
         QTest::mouseClick(w->btnHistorico, Qt::LeftButton);
         QCOMPARE(gravacoes, 2);
-        QCOMPARE(Campo(*w, 14, 2)->text(), QString("1"));
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QVERIFY2(r.mostradas[0].texto.contains(QString::fromUtf8("(14.2): ela gravou \"0\", agora está \"5\"")),
+                 qPrintable(r.mostradas[0].texto));
+        QVERIFY2(!r.mostradas[0].texto.contains("(14.1)"), qPrintable(r.mostradas[0].texto));
+        QCOMPARE(Campo(*w, 14, 1)->text(), campo14_1);
+        QCOMPARE(Campo(*w, 14, 2)->text(), campo14_2);
         QCOMPARE(Campo(*w, 16, 1)->text(), QString("70")); // not in that save
-        QVERIFY(w->btnSalvar->isEnabled());
         QCOMPARE(Valor(banco, 100000, 14, 2, "P"), std::string("5")); // nothing written before the save
+        if (escolha == QMessageBox::Cancel) {
+            QVERIFY(!w->btnSalvar->isEnabled());
+            return;
+        }
+        QVERIFY(w->btnSalvar->isEnabled());
         w->btnSalvarClick();
-        QCOMPARE(Valor(banco, 100000, 14, 2, "P"), std::string("1"));
-        QCOMPARE(Linhas(banco, "select ValorAnterior, ValorNovo, Origem from tConfHistorico order by IdHistorico desc")[0],
-                 (Linha{"5", "1", "restauracao"}));
+        QCOMPARE(QString::fromStdString(Valor(banco, 100000, 14, 1, "P")), campo14_1);
+        QCOMPARE(QString::fromStdString(Valor(banco, 100000, 14, 2, "P")), campo14_2);
+        QCOMPARE(Linhas(banco, "select Secao, Token, ValorAnterior, ValorNovo, Origem from tConfHistorico "
+                               "order by IdHistorico desc")[0],
+                 (escolha == QMessageBox::Yes ? Linha{"14", "2", "5", "1", "restauracao"}
+                                              : Linha{"14", "1", "44", "30", "restauracao"}));
     }
 
     // A number given again to a new profile: the history shows only the new

@@ -284,8 +284,18 @@ class Pagina(unittest.TestCase):
         espera(lambda: situacao.text == 'Página 1 de 1 · 1 linha')
         linha = self.nav.find_element(By.CSS_SELECTOR, '#tabela-historico-veiculo tbody tr')
         self.assertIn('14.6', linha.text)
-        # That save's earlier values back as edits: 14.1 was 49 and 14.6 empty before it.
+        # That save's earlier values back as edits: 14.1 was 49 and 14.6 empty
+        # before it. Later saves changed 14.1 again: the page lists it and asks.
         linha.find_element(By.CSS_SELECTOR, 'button[data-gravacao]').click()
+        pergunta = self.visivel('dialogo').text
+        self.assertIn('(14.1): ela gravou “50”, agora está “65”', pergunta)
+        self.assertNotIn('(14.6)', pergunta)
+        self.escolhe_no_dialogo('cancelar')
+        espera(lambda: 'Nada foi restaurado' in self.mensagem())
+        self.assertEqual(self.campo(14, 1).get_attribute('value'), '65')
+        linha.find_element(By.CSS_SELECTOR, 'button[data-gravacao]').click()
+        self.visivel('dialogo')
+        self.escolhe_no_dialogo('todos')
         espera(lambda: self.campo(14, 1).get_attribute('value') == '49')
         self.assertEqual(self.campo(14, 6).get_attribute('value'), '')
         self.assertIn('confira e salve', self.mensagem())

@@ -550,8 +550,8 @@ QString IdDaGravacao(Cliente &c, int veiculo, const char *campo) {
     return linhas.isEmpty() ? QString() : linhas[0]["gravacao"].toString();
 }
 
-QJsonObject Restauracao(int veiculo, const QString &gravacao, bool simular = false) {
-    return {{"alvo", Alvo(veiculo)}, {"gravacao", gravacao}, {"simular", simular}};
+QJsonObject Restauracao(int veiculo, const QString &gravacao, bool simular = false, bool sobrescrever = false) {
+    return {{"alvo", Alvo(veiculo)}, {"gravacao", gravacao}, {"simular", simular}, {"sobrescrever", sobrescrever}};
 }
 
 } // namespace
@@ -642,9 +642,23 @@ TEST(Servidor, Restauracao) {
             EXPECT_EQ(r.status, caso.status) << r.Texto();
             EXPECT_EQ(r.Tipo(), caso.tipo);
         }
+        // A later save changed 14.1 again: the restore names it and writes
+        // nothing, dry run or not, unless asked to write over it.
+        ASSERT_EQ(c.Post("/api/v1/gravacoes", Gravacao(100000, {Campo(14, 1, "150", "200")})).status, 200);
+        for (const bool simular : {true, false}) {
+            const Resposta depois = c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao, simular));
+            ASSERT_EQ(depois.status, 409) << depois.Texto();
+            EXPECT_EQ(depois.Tipo(), "divergencia");
+            const QJsonArray campos = depois.corpo["campos"].toArray();
+            ASSERT_EQ(campos.size(), 1) << depois.Texto();
+            EXPECT_EQ(campos[0]["token"].toInt(), 1);
+            EXPECT_EQ(campos[0]["carregado"].toString(), "200");
+            EXPECT_EQ(campos[0]["atual"].toString(), "150");
+        }
+        EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao, true, true)).status, 200);
         c.mandaCsrf = false;
         EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao)).status, 403);
-        EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "200");
+        EXPECT_EQ(ValorGuardado(b, 100000, 14, 1), "150");
         EXPECT_EQ(ValorGuardado(b, 100000, 14, 9), "110");
     }
     // The catalogue is read when a session opens: a new server sees 14.9 gone.
@@ -652,7 +666,7 @@ TEST(Servidor, Restauracao) {
     ServidorEmTeste servidor(b);
     Cliente c(servidor);
     ASSERT_EQ(c.Entra().status, 201);
-    const Resposta restaurada = c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao));
+    const Resposta restaurada = c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao, false, true));
     ASSERT_EQ(restaurada.status, 200) << restaurada.Texto();
     EXPECT_EQ(restaurada.corpo["alteracoes"].toInt(), 1);
     const QJsonArray fora = restaurada.corpo["fora_do_catalogo"].toArray();
@@ -666,8 +680,10 @@ TEST(Servidor, Restauracao) {
     const Resposta historico = c.Get("/api/v1/veiculos/100000/historico?campo=14.1");
     EXPECT_EQ(historico.corpo["linhas"].toArray().at(0)["origem"].toString(), "restauracao")
         << historico.Texto();
-    // Restored again: nothing left to change.
-    EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao)).corpo["alteracoes"].toInt(), 0);
+    // Restored again: nothing left to change, and nothing later to undo.
+    const Resposta outraVez = c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao));
+    ASSERT_EQ(outraVez.status, 200) << outraVez.Texto();
+    EXPECT_EQ(outraVez.corpo["alteracoes"].toInt(), 0);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // newest first, filtered by field and paged; a save's earlier values put
 // back as unsaved edits (the server's restore, simulated, gives them).
 import { api, caminhoDoAlvo, consulta, ErroApi } from './api.js';
+import { pergunta } from './dialogo.js';
 import { el, limpa, plural, texto } from './dom.js';
 
 const TAMANHO = 25;
@@ -60,11 +61,45 @@ export function ferramentaHistorico(editor) {
     proxima.disabled = r.pagina >= paginas;
   };
 
+  const simulaRestauracao = (gravacao, sobrescrever) => api.post('/api/v1/restauracoes', {
+    alvo: { tipo: editor.tipo, numero: editor.alvo.numero }, gravacao, simular: true, sobrescrever,
+  });
+
+  // Fields of that save changed again by a later one: all back, only the
+  // others, or nothing. The restored values, or null when nothing goes back.
+  const comAlteradosDepois = async (gravacao, quando, alterados) => {
+    const lista = el('ul', {}, alterados.map((c) => el('li', {},
+      `${c.legenda} (${c.secao}.${c.token}): ela gravou “${c.carregado}”, agora está “${c.atual}”`)));
+    const escolha = await pergunta('Restaurar', [
+      el('p', {}, `Depois da gravação de ${quando}, estes campos foram alterados de novo:`), lista,
+      el('p', {}, 'Restaurar todos põe de volta o valor de antes dela também nesses campos, desfazendo o que foi gravado depois.'),
+    ], [
+      { valor: 'todos', texto: 'Restaurar todos', classe: 'principal' },
+      { valor: 'outros', texto: 'Só os não alterados' },
+      { valor: 'cancelar', texto: 'Cancelar' },
+    ]);
+    if (escolha === 'cancelar') return null;
+    const r = await simulaRestauracao(gravacao, true);
+    if (escolha === 'outros') {
+      const pulados = new Set(alterados.map((c) => `${c.secao}.${c.token}`));
+      r.campos = r.campos.filter((c) => !pulados.has(`${c.secao}.${c.token}`));
+    }
+    return r;
+  };
+
   const restaura = async (gravacao, quando) => {
     try {
-      const r = await api.post('/api/v1/restauracoes', {
-        alvo: { tipo: editor.tipo, numero: editor.alvo.numero }, gravacao, simular: true,
-      });
+      let r;
+      try {
+        r = await simulaRestauracao(gravacao, false);
+      } catch (e) {
+        if (!(e instanceof ErroApi && e.status === 409 && e.corpo.tipo === 'divergencia')) throw e;
+        r = await comAlteradosDepois(gravacao, quando, e.corpo.campos);
+        if (!r) {
+          editor.avisa(`Nada foi restaurado da gravação de ${quando}.`, '');
+          return;
+        }
+      }
       const { postos, ignorados } = editor.poeAlteracoes(
         r.campos.map((c) => ({ secao: c.secao, token: c.token, valor: c.restaurado })), { vazios: true, acao: 'restauracao' });
       let aviso = postos
