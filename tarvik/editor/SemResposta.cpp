@@ -9,7 +9,8 @@
 
 #include <QEventLoop>
 #include <QProgressDialog>
-#include <thread>
+#include <QThread>
+#include <atomic>
 
 nucleo::Confirmacao TfMain::ConfereSemResposta(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
                                                const nucleo::SemResposta &gravacao) {
@@ -27,17 +28,22 @@ nucleo::Confirmacao TfMain::ConfereSemResposta(const DonoCarregado &alvo, const 
     espera.setWindowModality(Qt::WindowModal);
     espera.setMinimumDuration(0);
     espera.show();
-    QEventLoop laco;
     nucleo::Confirmacao c = nucleo::Confirmacao::Desconhecida;
-    std::thread conferencia([&] {
+    std::atomic<bool> entregue = false;
+    const std::unique_ptr<QThread> conferencia(QThread::create([&] {
         nucleo::Ligacao outra;
         outra.DefineTempoLimite(limite);
         if (outra.Abre(texto, dialetoConfigurado, login ? &*login : nullptr).Ok())
             c = nucleo::ConfereGravacao(outra.Sessao(), dono, gravacao, campos);
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+        entregue.store(true, std::memory_order_release);
+    }));
+    QEventLoop laco;
+    connect(conferencia.get(), &QThread::finished, &laco, &QEventLoop::quit);
+    conferencia->start();
     laco.exec();
-    conferencia.join();
+    conferencia->wait();
+    // Qt's hand-over of the thread's end is invisible to ThreadSanitizer; this one it sees.
+    entregue.load(std::memory_order_acquire);
     return c;
 }
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 namespace {
-uint64_t comandos = 0;
-uint64_t chamadas = 0;
+// Counted by every thread that has a connection (the window's check of a
+// lost commit, the fleet workers): read only to measure.
+std::atomic<uint64_t> comandos{0};
+std::atomic<uint64_t> chamadas{0};
 std::atomic<uint64_t> esgotadosNoProcesso{0}; // fleet workers have connections of their own
 std::atomic<int32_t> limiteDoUltimoEsgotado{0};
 }

@@ -47,7 +47,7 @@ class TBDados {
     };
     std::optional<Diagnostico> UltimoDiagnostico();
     bool Livre() const; // Status 0: the main thread may use the record
-    static uint64_t ComandosEnviados(); // statements sent by the main thread so far, for measuring
+    static uint64_t ComandosEnviados(); // statements sent by this process so far, for measuring
     static uint64_t ChamadasEnviadas(); // calls that sent them (a batch is one)
 
     // Whether several statements may go in one call: the driver takes them
