@@ -232,11 +232,11 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
                            relatorio && relatorio->formato == Formato::Json);
     nucleo::Plano aGravar;
     aGravar.catalogo = catalogo;
-    std::map<nucleo::Desfecho, size_t> desfechos;
+    nucleo::ResumoDoLote resumo;
     bool comoPlanejado = escolha.inexistentes.empty();
     size_t semPermissao = 0; // vehicles refused for a section this login may not change
     auto escreve = [&](const nucleo::PlanoDoVeiculo &v) {
-        ++desfechos[v.desfecho];
+        resumo.Conta(v);
         semPermissao += std::any_of(v.falhas.begin(), v.falhas.end(),
                                     [](const nucleo::FalhaDeCampo &f) { return f.semPermissao; });
         comoPlanejado = comoPlanejado && nucleo::Planejado(v.desfecho);
@@ -253,10 +253,10 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
         // Rows on the terminal are the dry run's progress themselves.
         aGravar.checagensDeRegra,
         isatty(fileno(stdout)) ? nucleo::Progresso() : Linha(t, QString::fromUtf8("Simulação"))));
-    const size_t recusados = desfechos[nucleo::Desfecho::Recusado];
+    const size_t recusados = resumo.Quantos(nucleo::Desfecho::Recusado);
     // An undo that must skip a vehicle changed since the run is not whole:
     // all or nothing, it writes nothing.
-    const bool desfazIncompleto = fonte == "desfazer" && desfechos[nucleo::Desfecho::Pulado] > 0;
+    const bool desfazIncompleto = fonte == "desfazer" && resumo.Quantos(nucleo::Desfecho::Pulado) > 0;
     QString lote;
     std::optional<nucleo::Resultado> aplicado;
     if (!simular && !(opcoes.tudoOuNada && (recusados > 0 || desfazIncompleto))) {
@@ -276,12 +276,13 @@ int Aplicar(const QCommandLineParser &p, Terminal &t) {
     for (int32_t n : escolha.inexistentes)
         linhas.Escreve(LinhaInexistente(n));
     const bool relatou = linhas.Fecha(lote, !aplicado);
-    t.Aviso(nucleo::Resumo(desfechos, escolha.inexistentes.size()));
+    resumo.ContaInexistentes(escolha.inexistentes.size());
+    t.Aviso(resumo.Texto(catalogo));
     if (simular)
         t.Aviso(QString::fromUtf8("Simulação: nada foi gravado.\n"));
     else if (!aplicado)
         t.Aviso(QString::fromUtf8("Há veículos recusados ou pulados: nada foi gravado (tudo ou nada).\n"));
-    if (desfechos[nucleo::Desfecho::Gravado] > 0)
+    if (resumo.Quantos(nucleo::Desfecho::Gravado) > 0)
         t.Aviso(QString::fromUtf8("Lote %1 (tarvik-cli aplicar --desfazer %1 o desfaz).\n").arg(lote));
     if (aplicado && !aplicado->Ok()) {
         t.Aviso(aplicado->mensagem + "\n");

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 
 QString DataHoraTexto() {
     const QLocale local = QLocale::system();
@@ -377,6 +378,26 @@ std::vector<Mudanca> MudancasDaImportacao(const Catalogo &catalogo, const Valore
     std::vector<Mudanca> m;
     for (size_t i = 0; i < catalogo.size(); ++i) m.push_back({i, i < valoresDoPerfil.size() ? valoresDoPerfil[i] : QString()});
     return m;
+}
+
+std::vector<size_t> EsvaziadosPelaImportacao(const Catalogo &catalogo, const Valores &valoresDoPerfil,
+                                             const Valores &valoresDoVeiculo) {
+    std::vector<size_t> esvaziados;
+    for (const Mudanca &m : MudancasDaImportacao(catalogo, valoresDoPerfil))
+        if (m.texto.isEmpty() && m.posicao < valoresDoVeiculo.size() && !valoresDoVeiculo[m.posicao].isEmpty())
+            esvaziados.push_back(m.posicao);
+    return esvaziados;
+}
+
+QString AvisoDeEsvaziados(const Catalogo &catalogo, const std::vector<size_t> &esvaziados) {
+    if (esvaziados.empty()) return {};
+    QStringList campos;
+    for (size_t p : esvaziados)
+        if (p < catalogo.size())
+            campos << QString("%1.%2 %3").arg(catalogo[p].secao).arg(catalogo[p].token).arg(catalogo[p].descricao);
+    return QString::fromUtf8("A importação esvazia %1 que o perfil não tem: %2.")
+        .arg(esvaziados.size() == 1 ? QString::fromUtf8("1 campo") : QString::fromUtf8("%1 campos").arg(esvaziados.size()),
+             campos.join(", "));
 }
 
 } // namespace nucleo

@@ -33,6 +33,14 @@ Resultado ApagaPerfil(Sessao &sessao, int32_t numero, const QString &nome);
 // value, empty where the profile has none.
 std::vector<Mudanca> MudancasDaImportacao(const Catalogo &catalogo, const Valores &valoresDoPerfil);
 
+// The fields an import empties: held by the vehicle (by position), not by
+// the profile. Every face shows them before anything is written.
+std::vector<size_t> EsvaziadosPelaImportacao(const Catalogo &catalogo, const Valores &valoresDoPerfil,
+                                             const Valores &valoresDoVeiculo);
+// "A importação esvazia 2 campos que o perfil não tem: 25.3 APN, 25.4 IP
+// primário."; empty when none.
+QString AvisoDeEsvaziados(const Catalogo &catalogo, const std::vector<size_t> &esvaziados);
+
 } // namespace nucleo
 
 // The date and time of a save: the locale's short date, one space, the

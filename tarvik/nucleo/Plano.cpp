@@ -283,19 +283,39 @@ Resultado Planeja(Sessao &s, const Escolha &escolha, const Pedido &pedido, Plano
         plano.checagensDeRegra, progresso, cancelar);
 }
 
-QString Resumo(const Plano &plano) {
-    std::map<Desfecho, size_t> n;
-    for (const PlanoDoVeiculo &p : plano.veiculos)
-        ++n[p.desfecho];
-    return Resumo(n, plano.inexistentes.size());
+void ResumoDoLote::Conta(const PlanoDoVeiculo &v) {
+    ++porDesfecho[v.desfecho];
+    if (v.desfecho != Desfecho::Mudaria && v.desfecho != Desfecho::Gravado) return;
+    for (const CampoMudado &m : v.campos)
+        if (m.depois.isEmpty() && !m.antes.isEmpty()) ++esvaziados[{v.desfecho == Desfecho::Gravado, m.campo}];
 }
 
-QString Resumo(const std::map<Desfecho, size_t> &porDesfecho, size_t inexistentes) {
+size_t ResumoDoLote::Quantos(Desfecho d) const {
+    const auto achado = porDesfecho.find(d);
+    return achado == porDesfecho.end() ? 0 : achado->second;
+}
+
+QString ResumoDoLote::Texto(const Catalogo &catalogo) const {
     QString texto;
     for (const auto &[d, quantos] : porDesfecho)
         if (quantos > 0) texto += QString("%1: %2\n").arg(NomeDoDesfecho(d)).arg(quantos);
     if (inexistentes > 0) texto += QString::fromUtf8("inexistentes: %1\n").arg(inexistentes);
+    for (const auto &[chave, quantos] : esvaziados) {
+        const auto &[gravado, campo] = chave;
+        const std::optional<size_t> posicao = PosicaoDe(catalogo, campo.secao, campo.token);
+        texto += QString("%1 %2%3: %4\n")
+                     .arg(gravado ? "esvaziado" : "esvaziaria", campo.Nome(),
+                          posicao ? " " + catalogo[*posicao].descricao : QString())
+                     .arg(quantos);
+    }
     return texto;
+}
+
+QString Resumo(const Plano &plano) {
+    ResumoDoLote resumo;
+    for (const PlanoDoVeiculo &p : plano.veiculos) resumo.Conta(p);
+    resumo.ContaInexistentes(plano.inexistentes.size());
+    return resumo.Texto(plano.catalogo);
 }
 
 bool Planejado(Desfecho d) {

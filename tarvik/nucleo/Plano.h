@@ -85,9 +85,26 @@ Resultado Simula(Sessao &sessao, const Escolha &escolha, const Pedido &pedido, c
 Resultado Planeja(Sessao &sessao, const Escolha &escolha, const Pedido &pedido, Plano &plano,
                   const Progresso &progresso = {}, const std::atomic<bool> *cancelar = nullptr);
 
-// One line per outcome: "mudaria: 12", ..., and the numbers no vehicle has.
+// What a run's summary counts: vehicles per outcome, and per field the
+// vehicles whose value it empties (or would, in a dry run): an imported
+// profile empties what it lacks, and that is told before anything is written.
+class ResumoDoLote {
+  public:
+    void Conta(const PlanoDoVeiculo &v);
+    void ContaInexistentes(size_t n) { inexistentes += n; }
+    size_t Quantos(Desfecho d) const;
+    // One line per outcome ("mudaria: 12", ...), the numbers no vehicle
+    // has, then one per field emptied ("esvaziaria 25.3 APN: 12").
+    QString Texto(const Catalogo &catalogo) const;
+
+  private:
+    std::map<Desfecho, size_t> porDesfecho;
+    std::map<std::pair<bool, Campo>, size_t> esvaziados; // (written, field)
+    size_t inexistentes = 0;
+};
+
+// The summary of a whole plan.
 QString Resumo(const Plano &plano);
-QString Resumo(const std::map<Desfecho, size_t> &porDesfecho, size_t inexistentes);
 
 // Whether a vehicle ended as the dry run planned it: written, nothing to
 // change, skipped, or (nothing written) would change.

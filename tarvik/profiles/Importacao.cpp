@@ -5,7 +5,9 @@
 #include "uImportar.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -45,4 +47,10 @@ void TfMain::btnImportarClick() {
     plataforma::MostraTexto(eVersao, versao);
     btnSalvar->setEnabled(true);
     btnRestaurar->setEnabled(true);
+    // Before anything is written, the fields the save will empty.
+    const QString esvaziados = nucleo::AvisoDeEsvaziados(
+        catalogo, nucleo::EsvaziadosPelaImportacao(catalogo, TextosDosEdits(), veiculo.guarda));
+    if (esvaziados.isEmpty()) return;
+    gbMsg->show();
+    mMsg->setPlainText(esvaziados + QString::fromUtf8("\nConfira antes de salvar."));
 }

@@ -8,6 +8,7 @@
 #include "Respostas.h"
 #include "Servidor.h"
 #include "nucleo/ArquivoDeConfiguracao.h"
+#include "nucleo/Gravacao.h"
 
 #include <QDateTime>
 
@@ -113,6 +114,37 @@ void Importa(Pedido &p) {
     Responde(p.res, 200, resposta);
 }
 
+// What importing a profile puts in a vehicle, by the rule every face
+// follows: each field takes the profile's value, and one the profile lacks
+// is emptied; those are listed. Nothing is written here: the page puts the
+// values in as edits, and its save names the import.
+void PreviaDaImportacao(Pedido &p) {
+    const nucleo::Dono chaveVeiculo{'P', std::stoi(p.req.matches[1])};
+    const nucleo::Dono chavePerfil{'F', std::stoi(p.req.matches[2])};
+    std::optional<Dono> veiculo, perfil;
+    // Both read on one catalogue: a change between them reads both again.
+    for (int vez = 0; vez < 2; ++vez) {
+        const nucleo::Catalogo antes = p.nucleo.catalogo;
+        veiculo = CarregaDono(p.nucleo, chaveVeiculo);
+        perfil = CarregaDono(p.nucleo, chavePerfil);
+        if (p.nucleo.catalogo == antes) break;
+    }
+    const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
+    QJsonArray campos, esvaziados;
+    for (const nucleo::Mudanca &m : nucleo::MudancasDaImportacao(catalogo, perfil->valores))
+        campos.append(QJsonObject{
+            {"secao", catalogo[m.posicao].secao}, {"token", catalogo[m.posicao].token}, {"valor", m.texto}});
+    const std::vector<size_t> vazios = nucleo::EsvaziadosPelaImportacao(catalogo, perfil->valores, veiculo->valores);
+    for (size_t posicao : vazios)
+        esvaziados.append(QJsonObject{{"secao", catalogo[posicao].secao},
+                                      {"token", catalogo[posicao].token},
+                                      {"legenda", catalogo[posicao].descricao},
+                                      {"atual", veiculo->valores[posicao]}});
+    QJsonObject resposta{{"perfil", CabecalhoJson(*perfil)}, {"campos", campos}, {"esvaziados", esvaziados}};
+    if (!vazios.empty()) resposta["aviso"] = nucleo::AvisoDeEsvaziados(catalogo, vazios);
+    Responde(p.res, 200, resposta);
+}
+
 } // namespace
 
 void RotasDeArquivos(Servidor &s) {
@@ -120,6 +152,7 @@ void RotasDeArquivos(Servidor &s) {
     s.Le(R"(/api/v1/perfis/(-?\d{1,9})/arquivo)", [](Pedido &p) { Exporta(p, 'F'); });
     s.Muda("POST", "/api/v1/diferencas", Diferencas);
     s.Muda("POST", "/api/v1/importacoes", Importa);
+    s.Le(R"(/api/v1/veiculos/(-?\d{1,9})/importacao/(-?\d{1,9}))", PreviaDaImportacao);
 }
 
 } // namespace servidor

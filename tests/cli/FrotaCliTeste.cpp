@@ -110,8 +110,18 @@ TEST_F(FrotaCli, SimularAplicarDesfazer) {
 // fixed ones too, and those it lacks are emptied. Chosen sections leave the
 // rest, and the fixed fields, as they were.
 TEST_F(FrotaCli, PerfilInteiroESecoes) {
+    // 14.1: held by the vehicle, not by the profile. The dry run names it
+    // before anything is written; the apply says it emptied it.
+    ExecutaCli(banco, "delete from tConfVeiculo where IdVeiculo in (-1, 300001) and Secao = 14 and Token = 1");
+    ExecutaCli(banco, "insert into tConfVeiculo (IdVeiculo, Secao, Token, Status, Valor) values (300001, 14, 1, 'P', '33')");
+    const Execucao simulado = RodaCli(banco, {"aplicar", "--perfil", "-1", "--veiculos", "300001", "--simular"});
+    ASSERT_EQ(simulado.status, 0) << simulado.erro.toStdString();
+    EXPECT_TRUE(simulado.erro.contains(QRegularExpression("\\nesvaziaria 14\\.1 [^\\n]*: 1\\n")))
+        << simulado.erro.toStdString();
+    EXPECT_EQ(ValorGuardado(banco, 300001, 14, 1), "33");
     const Execucao inteiro = RodaCli(banco, {"aplicar", "--perfil", "-1", "--veiculos", "300001"});
     ASSERT_EQ(inteiro.status, 0) << inteiro.erro.toStdString();
+    EXPECT_TRUE(inteiro.erro.contains(QRegularExpression("\\nesvaziado 14\\.1 [^\\n]*: 1\\n"))) << inteiro.erro.toStdString();
     EXPECT_EQ(Linhas(banco, "select Secao, Token, Valor from tConfVeiculo where IdVeiculo = 300001 and "
                             "Status = 'P' order by 1, 2"),
               Linhas(banco, "select Secao, Token, Valor from tConfVeiculo where IdVeiculo = -1 and Status = "

@@ -73,8 +73,9 @@ class LotesTeste : public QObject {
     // call: the operator sees the same and the database ends the same.
     void mesmoDesfechoComESemLotes() {
         const QString naoConfirmou = QString::fromUtf8("O servidor não confirmou a gravação.\nAs alterações não foram gravadas.");
+        const QString falhou = QString::fromUtf8("A regra armazenada deste campo falhou no servidor.");
         const std::vector<Caso> casos{
-            {"regra que não é SQL válido", RegraInvalida, {{{14, 1}, "40"}}, false, {}, {}},
+            {"regra que não é SQL válido", RegraInvalida, {{{14, 1}, "40"}}, false, {}, falhou},
             {"regra inválida e outra que recusa", RegraInvalida, {{{14, 1}, "40"}, {{14, 9}, "130"}}, false, {},
              QString::fromUtf8("Limite acima de 120 km/h não é permitido")},
             {"regra de dois comandos: vale o primeiro resultado",
@@ -86,13 +87,13 @@ class LotesTeste : public QObject {
              "update tDEf_VeiculoConfig set Regra = 'select '''' /* antiga: select 1' where Secao = 14 and Token = 1 "
              "and Rastreador = 1310; update tDEf_VeiculoConfig set Regra = '*/ ; select case when %3:s > 120 then ''acima'' "
              "else '''' end' where Secao = 14 and Token = 9 and Rastreador = 1310;",
-             {{{14, 1}, "40"}, {{14, 9}, "50"}}, false, {}, {}},
+             {{{14, 1}, "40"}, {{14, 9}, "50"}}, false, {}, falhou},
             // Two results and none: counted together they pair, each with the other's answer.
             {"regra de dois comandos ao lado de uma vazia",
              "update tDEf_VeiculoConfig set Regra = 'select ''''; select ''''' where Secao = 14 and Token = 1 "
              "and Rastreador = 1310; update tDEf_VeiculoConfig set Regra = '/* nada */' where Secao = 14 and "
              "Token = 9 and Rastreador = 1310;",
-             {{{14, 1}, "40"}, {{14, 9}, "50"}}, false, {}, {}},
+             {{{14, 1}, "40"}, {{14, 9}, "50"}}, false, {}, falhou},
             {"commit recusado por uma restrição adiada",
              "CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusado no commit'; END $$ "
              "LANGUAGE plpgsql; CREATE CONSTRAINT TRIGGER recusa AFTER INSERT ON tConfigCtrl DEFERRABLE INITIALLY "

@@ -6,6 +6,8 @@
 #include "shell/uConexao.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -198,6 +200,12 @@ class PerfisTeste : public QObject {
         QVERIFY(w->btnSalvar->isEnabled() && w->btnRestaurar->isEnabled());
         QVERIFY(w->rbVeiculo->isChecked());
         QCOMPARE(w->lblPerfil->text(), QString("-1"));
+        // Before the save, the fields it will empty are named.
+        QVERIFY(w->gbMsg->isVisible());
+        const QString aviso = w->mMsg->toPlainText();
+        QVERIFY2(aviso.startsWith(QString::fromUtf8("A importação esvazia ")), qPrintable(aviso));
+        for (const char *campo : {"14.2 ", "14.16 ", "25.4 "}) QVERIFY2(aviso.contains(campo), qPrintable(aviso));
+        QVERIFY2(!aviso.contains("14.1 "), qPrintable(aviso));
         QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
         // The vehicle now holds the profile's values, "xxx" among them; 14.16, which the profile lacks, is emptied.
         QCOMPARE(Valor(banco, 100000, 14, 1, "P"), std::string("20"));

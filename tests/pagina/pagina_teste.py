@@ -226,7 +226,10 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.banco.valor(perfil, 14, 9, 'F'), '90')
         self.assertEqual(self.banco.valor(100000, 14, 1), '30')  # the vehicle's edit is still unsaved
 
-        # Imported into another vehicle: unsaved edits, then saved.
+        # Imported into another vehicle: unsaved edits, then saved. A field
+        # the profile lacks is emptied, as in the window, and named first.
+        self.banco.sql(f"delete from tConfVeiculo where IdVeiculo = {perfil} and Status = 'F' "
+                       "and Secao = 16 and Token = 4;")
         self.id('restaurar-veiculo').click()
         self.abre_veiculo(100051)
         escolha = self.id('importar-perfil-escolha')
@@ -234,10 +237,15 @@ class Pagina(unittest.TestCase):
         self.id('importar-perfil').click()
         espera(lambda: self.campo(14, 1).get_attribute('value') == '77')
         self.assertIn('importado', self.mensagem())
+        self.assertIn('A importação esvazia', self.mensagem())
+        self.assertIn('16.4 Tentativas de Conexão', self.mensagem())
+        self.assertEqual(self.campo(16, 4).get_attribute('value'), '')
         self.assertIsNone(self.banco.valor(100051, 14, 1))
+        self.assertEqual(self.banco.valor(100051, 16, 4), '3')
         self.id('salvar-veiculo').click()
         espera(lambda: 'gravada' in self.mensagem())
         self.assertEqual(self.banco.valor(100051, 14, 1), '77')
+        self.assertIsNone(self.banco.valor(100051, 16, 4))
         # The history names the action, not the face.
         self.assertEqual(self.banco.sql('select distinct Origem from tConfHistorico where IdVeiculo = 100051;'),
                          [['importacao']])

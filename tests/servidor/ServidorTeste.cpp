@@ -867,6 +867,31 @@ TEST(Servidor, Importacao) {
     EXPECT_EQ(c.Post("/api/v1/importacoes", {{"alvo", Alvo(100000)}, {"arquivo", "{"}}).status, 400);
 }
 
+// A profile imported into a vehicle, as the page puts it in: every field
+// takes the profile's value, those it lacks are emptied and named first;
+// nothing is written.
+TEST(Servidor, PreviaDaImportacaoDePerfil) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    const auto antes = Linhas(b, "select * from tConfVeiculo order by 1, 2, 3, 4");
+    const Resposta previa = c.Get("/api/v1/veiculos/100000/importacao/-1");
+    ASSERT_EQ(previa.status, 200) << previa.Texto();
+    EXPECT_EQ(previa.corpo["perfil"]["numero"].toInt(), -1);
+    EXPECT_EQ(CampoDe(previa, 14, 1)["valor"].toString(), "20");
+    EXPECT_EQ(CampoDe(previa, 14, 2)["valor"].toString(), "");
+    QStringList esvaziados;
+    for (const QJsonValue &e : previa.corpo["esvaziados"].toArray())
+        esvaziados << QString("%1.%2=%3").arg(e["secao"].toInt()).arg(e["token"].toInt()).arg(e["atual"].toString());
+    for (const char *campo : {"14.2=1", "25.4=200.155.10.1"})
+        EXPECT_TRUE(esvaziados.contains(campo)) << esvaziados.join(' ').toStdString();
+    EXPECT_TRUE(previa.corpo["aviso"].toString().startsWith(U("A importação esvazia "))) << previa.Texto();
+    EXPECT_EQ(Linhas(b, "select * from tConfVeiculo order by 1, 2, 3, 4"), antes);
+    EXPECT_EQ(c.Get("/api/v1/veiculos/100000/importacao/-99").status, 404);
+    EXPECT_EQ(c.Get("/api/v1/veiculos/999999/importacao/-1").status, 404);
+}
+
 // With a certificate and key the server speaks TLS only, and the session's
 // cookie is Secure; a key it cannot read keeps it from starting at all.
 TEST(Servidor, Tls) {

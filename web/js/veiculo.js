@@ -3,7 +3,7 @@
 // next number, as the window's do.
 import { api, consulta, ErroApi } from './api.js';
 import { confirma } from './dialogo.js';
-import { $, el, limpa, texto } from './dom.js';
+import { $, el, limpa, plural, texto } from './dom.js';
 
 const ESPERA_MS = 150;
 
@@ -110,7 +110,8 @@ export function ligaBusca(editor) {
   return { abre };
 }
 
-// Import of a profile into the vehicle: its values as unsaved edits.
+// Import of a profile into the vehicle: its values as unsaved edits, by the
+// server's rule (a field the profile lacks is emptied, and named).
 export function ferramentaDeImportar(editor, perfis) {
   const escolha = el('select', { id: 'importar-perfil-escolha', 'aria-label': 'Perfil a importar' });
   const botao = el('button', { type: 'button', id: 'importar-perfil' }, 'Importar perfil');
@@ -125,11 +126,12 @@ export function ferramentaDeImportar(editor, perfis) {
   botao.addEventListener('click', async () => {
     if (!escolha.value || !editor.alvo) return;
     try {
-      const perfil = await api.get(`/api/v1/perfis/${escolha.value}`);
-      const { postos, ignorados } = editor.poeAlteracoes(perfil.campos);
-      const nome = perfil.alvo.nome;
-      editor.avisa(`Perfil “${nome}” importado: ${postos} campo(s) alterado(s)` +
-        (ignorados ? `, ${ignorados} somente leitura deixado(s) como estava(m)` : '') + '. Confira e salve.');
+      const previa = await api.get(`/api/v1/veiculos/${editor.alvo.numero}/importacao/${escolha.value}`);
+      const { postos, ignorados } = editor.poeAlteracoes(previa.campos, { vazios: true });
+      const nome = previa.perfil.nome;
+      editor.avisa(`Perfil “${nome}” importado: ${plural(postos, 'campo alterado', 'campos alterados')}` +
+        (ignorados ? `, ${plural(ignorados, 'somente leitura deixado como estava', 'somente leitura deixados como estavam')}` : '') +
+        '.' + (previa.aviso ? ` ${previa.aviso}` : '') + ' Confira e salve.', previa.aviso ? 'atencao' : '');
     } catch (e) {
       if (!(e instanceof ErroApi)) throw e;
       editor.mostraFalha(e.message);
