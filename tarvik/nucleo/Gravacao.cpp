@@ -235,9 +235,13 @@ Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, cons
     const bool emLotes = s.EmLotes();
     if (emLotes)
         if (auto r = GravaEmLote(s, dono, mudancas, lidos, nomePerfil, sobrescrever, checagem)) return *r;
+    // Read again before its rules run, so that the rules are the vehicle's;
+    // unlike a lookup, a read that fails here keeps the connection.
     if (checagem && checagem->veiculo) {
+        if (s.Executa(Comando::Veiculo, {Trecho{"="}, checagem->veiculo->numero, Trecho{""}}) <= 0)
+            return FalhaDeEscrita();
         std::optional<Veiculo> agora;
-        if (!BuscaVeiculo(s, "=", checagem->veiculo->numero, agora).Ok()) return FalhaDeEscrita();
+        while (s.bd.Proxima()) agora = VeiculoDaLinha(s);
         if (Resultado r = VeiculoMudou(*checagem->veiculo, agora); !r.Ok()) return r;
     }
     if (checagem) {

@@ -155,8 +155,12 @@ class FalhasTeste : public QObject {
         parador.join();
         Roda(Script("pg.sh"), {"retomar", dir});
         QVERIFY(viuLote);
+        // The batch carried its commit: whether it landed is asked on a new
+        // connection, which the stopped server cannot answer either.
         QCOMPARE(r.mostradas.size(), size_t(1));
-        QCOMPARE(r.mostradas[0].texto, QString::fromUtf8("Falha ao gravar no servidor.\nAs alterações não foram gravadas."));
+        QVERIFY2(r.mostradas[0].texto.contains(
+                     QString::fromUtf8("não foi possível saber se as alterações foram gravadas")),
+                 qPrintable(r.mostradas[0].texto));
         QCOMPARE(EstadoValores(banco), antes);
         ExecutaCli(banco, "SET client_min_messages TO warning; DROP FUNCTION dorme() CASCADE");
         QVERIFY(EsperaConexao(*w, 30000));
