@@ -26,6 +26,9 @@ Dono CarregaDono(nucleo::Sessao &sessao, nucleo::Dono chave, const QString &sent
 nucleo::Dono LeAlvo(const Corpo &corpo);
 
 QJsonObject CabecalhoJson(const Dono &dono);
+// Whether a field may be changed here: what the model, the firmware and the
+// login's rights leave open.
+bool Alteravel(const nucleo::Entrada &e, const Dono &dono, const nucleo::Direitos &direitos);
 // Every field the owner holds: section, token, legend, unit, range, type,
 // value, and whether it may be changed here.
 QJsonArray CamposJson(const nucleo::Catalogo &catalogo, const Dono &dono, const nucleo::Direitos &direitos);

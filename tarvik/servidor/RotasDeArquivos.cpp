@@ -116,8 +116,9 @@ void Importa(Pedido &p) {
 
 // What importing a profile puts in a vehicle, by the rule every face
 // follows: each field takes the profile's value, and one the profile lacks
-// is emptied; those are listed. Nothing is written here: the page puts the
-// values in as edits, and its save names the import.
+// is emptied; those are listed, but for the fields the page leaves as they
+// are (fixed by the model, or closed to this login). Nothing is written
+// here: the page puts the values in as edits, and its save names the import.
 void PreviaDaImportacao(Pedido &p) {
     const nucleo::Dono chaveVeiculo{'P', std::stoi(p.req.matches[1])};
     const nucleo::Dono chavePerfil{'F', std::stoi(p.req.matches[2])};
@@ -134,7 +135,10 @@ void PreviaDaImportacao(Pedido &p) {
     for (const nucleo::Mudanca &m : nucleo::MudancasDaImportacao(catalogo, perfil->valores))
         campos.append(QJsonObject{
             {"secao", catalogo[m.posicao].secao}, {"token", catalogo[m.posicao].token}, {"valor", m.texto}});
-    const std::vector<size_t> vazios = nucleo::EsvaziadosPelaImportacao(catalogo, perfil->valores, veiculo->valores);
+    std::vector<size_t> vazios = nucleo::EsvaziadosPelaImportacao(catalogo, perfil->valores, veiculo->valores);
+    std::erase_if(vazios, [&](size_t posicao) {
+        return !Alteravel(catalogo[posicao], *veiculo, p.sessao.Autoria().direitos);
+    });
     for (size_t posicao : vazios)
         esvaziados.append(QJsonObject{{"secao", catalogo[posicao].secao},
                                       {"token", catalogo[posicao].token},

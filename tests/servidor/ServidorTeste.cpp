@@ -884,8 +884,9 @@ TEST(Servidor, PreviaDaImportacaoDePerfil) {
     QStringList esvaziados;
     for (const QJsonValue &e : previa.corpo["esvaziados"].toArray())
         esvaziados << QString("%1.%2=%3").arg(e["secao"].toInt()).arg(e["token"].toInt()).arg(e["atual"].toString());
-    for (const char *campo : {"14.2=1", "25.4=200.155.10.1"})
-        EXPECT_TRUE(esvaziados.contains(campo)) << esvaziados.join(' ').toStdString();
+    EXPECT_TRUE(esvaziados.contains("14.2=1")) << esvaziados.join(' ').toStdString();
+    // 25.4 is kept fixed by the tracker: the page leaves it, so it is not said to be emptied.
+    EXPECT_FALSE(esvaziados.join(' ').contains("25.4=")) << esvaziados.join(' ').toStdString();
     EXPECT_TRUE(previa.corpo["aviso"].toString().startsWith(U("A importação esvazia "))) << previa.Texto();
     EXPECT_EQ(Linhas(b, "select * from tConfVeiculo order by 1, 2, 3, 4"), antes);
     EXPECT_EQ(c.Get("/api/v1/veiculos/100000/importacao/-99").status, 404);
