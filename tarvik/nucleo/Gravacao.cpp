@@ -294,7 +294,11 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
         return Falhou(Falha::Entrada, *problema + QString::fromUtf8("\nO perfil não foi gravado."));
     if (auto recusa = RecusaValoresDoPerfil(s.catalogo, valores)) return *recusa;
     if (!s.Livre()) return SemConexao();
-    if (s.Executa(Comando::IdsPerfil) < 0) {
+    if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::Rollback, falha); !r.Ok()) return r;
+    bool historico = false;
+    if (auto f = SabeDoHistorico(s, historico, Comando::Rollback, QString::fromUtf8("O perfil não foi gravado."))) return *f;
+    if (s.Executa(historico ? Comando::IdsPerfilJaUsados : Comando::IdsPerfil) < 0) {
+        s.Executa(Comando::Rollback);
         s.bd.Derruba();
         return Falhou(Falha::Banco, falha);
     }
@@ -302,9 +306,6 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
         if (!s.bd.Proxima()) return std::nullopt;
         return s.bd.Inteiro(1);
     });
-    if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::Rollback, falha); !r.Ok()) return r;
-    bool historico = false;
-    if (auto f = SabeDoHistorico(s, historico, Comando::Rollback, QString::fromUtf8("O perfil não foi gravado."))) return *f;
     if (auto f = CatalogoConfere(s)) return *f;
     if (auto f = RecusaNomeRepetido(s, nome)) return *f;
     if (s.Executa(Comando::InserePerfil, {numero, Dado{ParaBanco(nome)}}) < 0) {

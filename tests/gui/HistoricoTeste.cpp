@@ -200,9 +200,9 @@ class HistoricoTeste : public JanelaNoDemo {
                                               : Linha{"14", "1", "44", "30", "restauracao"}));
     }
 
-    // A number given again to a new profile: the history shows only the new
-    // profile's saves, not the deleted one's.
-    void historicoDeUmNumeroReusado() {
+    // A deleted profile's number is not given again while the history
+    // remembers it; the new profile's history is its own.
+    void numeroDeUmPerfilApagadoNaoVolta() {
         Consulta(*w, "100000");
         GravaComoPerfil(*w, "Antigo");
         QCOMPARE(w->lblPerfil->text(), QString("-3"));
@@ -220,7 +220,7 @@ class HistoricoTeste : public JanelaNoDemo {
         QTest::mouseClick(w->rbVeiculo, Qt::LeftButton);
         Consulta(*w, "100000");
         GravaComoPerfil(*w, "Novo");
-        QCOMPARE(w->lblPerfil->text(), QString("-3"));
+        QCOMPARE(w->lblPerfil->text(), QString("-5")); // -4 is in use
         QTest::mouseClick(w->rbPerfil, Qt::LeftButton);
         w->Sentido = "=";
         w->tConsultaPerfilTimer();

@@ -5,13 +5,14 @@
 #include "profiles/uImportar.h"
 #include "shell/uConexao.h"
 
+#include "nucleo/Ligacao.h"
+
 #include <QApplication>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QGroupBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -181,6 +182,36 @@ class PerfisTeste : public QObject {
         QCOMPARE(w->lblPerfil->text(), QString("-1"));
         QTest::mouseClick(w->btnApagarPerfil, Qt::LeftButton);
         QVERIFY(w->lblPerfil->text().isEmpty());
+    }
+
+    // Another operator deletes the profile this window holds and saves a new
+    // one under the same name: the new one has a number of its own, and the
+    // window's save does not land in it.
+    void perfilApagadoERecriadoNaoRecebeAGravacao() {
+        Consulta(*w, "100000");
+        GravaComoPerfil(*w, "Copia");
+        QCOMPARE(w->lblPerfil->text(), QString("-3"));
+        QTest::mouseClick(w->rbPerfil, Qt::LeftButton);
+        w->Sentido = "=";
+        w->tConsultaPerfilTimer();
+        QCOMPARE(w->ePerfil->text(), QString("Copia"));
+        Campo(*w, 14, 1)->setText("33");
+
+        nucleo::Ligacao outro;
+        QVERIFY(outro.Abre(banco.textoConexao, "").Ok());
+        QVERIFY(nucleo::ApagaPerfil(outro.Sessao(), -3, "Copia").Ok());
+        int32_t novo = 0;
+        QVERIFY(nucleo::GravaComoPerfil(outro.Sessao(), "Copia", {}, novo).Ok());
+        QVERIFY2(novo != -3, "um número de perfil apagado foi dado de novo");
+
+        Respostas r;
+        w->btnSalvarClick();
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QVERIFY2(r.mostradas[0].texto.contains(QString::fromUtf8("foi apagado ou alterado por outro operador")),
+                 qPrintable(r.mostradas[0].texto));
+        QCOMPARE(Linhas(banco, "select count(*) from tConfVeiculo where Status = 'F' and IdVeiculo = " +
+                                   std::to_string(novo))[0][0],
+                 std::string("0"));
     }
 
     void importar() {

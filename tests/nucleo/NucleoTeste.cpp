@@ -163,7 +163,7 @@ TEST_F(NucleoTeste, PerfilNovoRecusado) {
 
 // A profile number given again: its history begins at the new profile's
 // creation, even when the deleted one had saves and the new one has no value.
-TEST_F(NucleoTeste, HistoricoDeUmNumeroReusado) {
+TEST_F(NucleoTeste, NumeroDeUmPerfilApagadoNaoVolta) {
     nucleo::Valores valores(s().catalogo.size());
     valores[Pos(14, 1)] = "15";
     int32_t numero = 0;
@@ -177,22 +177,23 @@ TEST_F(NucleoTeste, HistoricoDeUmNumeroReusado) {
     ASSERT_EQ(antigas.size(), 2u);
     ASSERT_TRUE(nucleo::ApagaPerfil(s(), -3, "Antigo").Ok());
 
+    // -3 is remembered by the history, -4 is in use: the new profile is -5.
     ASSERT_TRUE(nucleo::GravaComoPerfil(s(), "Novo", nucleo::Valores(s().catalogo.size()), numero).Ok());
-    ASSERT_EQ(numero, -3);
+    ASSERT_EQ(numero, -5);
     std::vector<nucleo::GravacaoPassada> gravacoes;
-    ASSERT_TRUE(nucleo::LeHistorico(s(), 'F', -3, gravacoes).Ok());
+    ASSERT_TRUE(nucleo::LeHistorico(s(), 'F', numero, gravacoes).Ok());
     EXPECT_TRUE(gravacoes.empty());
     std::optional<nucleo::GravacaoPassada> antiga;
-    ASSERT_TRUE(nucleo::LeGravacao(s(), 'F', -3, antigas.front().id, antiga).Ok());
+    ASSERT_TRUE(nucleo::LeGravacao(s(), 'F', numero, antigas.front().id, antiga).Ok());
     EXPECT_FALSE(antiga) << "a save of the deleted profile cannot be restored into the new one";
 
-    ASSERT_TRUE(nucleo::CarregaValores(s(), {'F', -3}, lidos).Ok());
-    ASSERT_TRUE(nucleo::Grava(s(), {'F', -3}, {{Pos(14, 1), "17"}}, lidos, "Novo").Ok());
-    ASSERT_TRUE(nucleo::LeHistorico(s(), 'F', -3, gravacoes).Ok());
+    ASSERT_TRUE(nucleo::CarregaValores(s(), {'F', numero}, lidos).Ok());
+    ASSERT_TRUE(nucleo::Grava(s(), {'F', numero}, {{Pos(14, 1), "17"}}, lidos, "Novo").Ok());
+    ASSERT_TRUE(nucleo::LeHistorico(s(), 'F', numero, gravacoes).Ok());
     ASSERT_EQ(gravacoes.size(), 1u);
     EXPECT_EQ(gravacoes[0].alteracoes[0].antes, "");
     EXPECT_EQ(gravacoes[0].alteracoes[0].depois, "17");
-    ASSERT_TRUE(nucleo::LeGravacao(s(), 'F', -3, gravacoes[0].id, antiga).Ok());
+    ASSERT_TRUE(nucleo::LeGravacao(s(), 'F', numero, gravacoes[0].id, antiga).Ok());
     EXPECT_TRUE(antiga);
 }
 

@@ -45,7 +45,7 @@ struct Texto {
     "insert into tConfHistorico (IdGravacao, IdLote, IdVeiculo, Status, Secao, Token, ValorAnterior, "       \
     "ValorNovo, Usuario, Estacao, Origem) values ( %s, %s, %d, '%s', %d, %d, %s, %s, %s, %s, %s )"
 
-constexpr std::array<Texto, 53> Textos = {{
+constexpr std::array<Texto, 54> Textos = {{
     {Comando::Catalogo, "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token",
      "select * from tVeiculoConfig where Secao in ( 14, 15, 16, 17, 18, 25 ) order by Secao, Token"},
     {Comando::Veiculo, "select top 1 " FILTRO_VEICULO, "select " FILTRO_VEICULO " limit 1"},
@@ -70,6 +70,11 @@ constexpr std::array<Texto, 53> Textos = {{
     {Comando::ValoresPerfil, VALORES("F"), VALORES("F")},
     {Comando::IdsPerfil, "select IdPadrao from tPadrao order by IdPadrao desc",
      "select IdPadrao from tPadrao order by IdPadrao desc"},
+    // A profile number is never given again while the history remembers it:
+    // a window still holding a deleted profile cannot write into a new one.
+    {Comando::IdsPerfilJaUsados,
+     "select IdPadrao from tPadrao union select IdVeiculo from tConfHistorico where Status in ('F', 'C') order by 1 desc",
+     "select IdPadrao from tPadrao union select IdVeiculo from tConfHistorico where Status in ('F', 'C') order by 1 desc"},
     {Comando::BeginTranPerfil, "Begin Tran", "begin"},
     {Comando::InserePerfil, "insert into tPadrao (IdPadrao, Nome) values ( %d, '%s' )",
      "insert into tPadrao (IdPadrao, Nome) values ( %d, '%s' )"},

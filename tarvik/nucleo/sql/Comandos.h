@@ -23,6 +23,7 @@ enum class Comando {
     Perfil,
     ValoresPerfil,
     IdsPerfil,
+    IdsPerfilJaUsados,
     BeginTranPerfil,
     InserePerfil,
     InsereValorPerfil,
