@@ -143,18 +143,19 @@ class PerfisTeste : public QObject {
         QCOMPARE(EstadoValores(banco), antes);
     }
 
-    void numeroNaoNegativoOcupado() {
+    // A row numbered 0 or above (written by hand: profiles are negative)
+    // once made every new profile fail as a bad name; the number search
+    // passes over it.
+    void numeroNaoNegativoNaoImpedeONovo() {
         ExecutaCli(banco, "insert into tPadrao (IdPadrao, Nome) values (7, 'positivo')");
         Consulta(*w, "100000");
-        const auto antes = EstadoValores(banco);
         Respostas r;
         NomeDoPerfil("Novo");
         QTest::mouseClick(w->btnPerfil, Qt::LeftButton);
-        QCOMPARE(r.mostradas.size(), size_t(1));
-        QCOMPARE(r.mostradas[0].texto, QString("Verifique o Nome do Perfil."));
-        QCOMPARE(r.mostradas[0].titulo, QString("Cadastro de Perfil"));
-        QCOMPARE(EstadoValores(banco), antes);
-        QVERIFY(EsperaConexao(*w)); // the connection was dropped and comes back
+        QCOMPARE(r.mostradas.size(), size_t(0));
+        QCOMPARE(w->lblPerfil->text(), QString("-3"));
+        QCOMPARE(Linhas(banco, "select Nome from tPadrao where IdPadrao = -3")[0][0], std::string("Novo"));
+        QCOMPARE(Linhas(banco, "select Nome from tPadrao where IdPadrao = 7")[0][0], std::string("positivo"));
     }
 
     void apagarPerfil() {

@@ -219,7 +219,9 @@ TEST(NovoNumeroPerfil, Tabela) {
         int32_t esperado;
     };
     const Caso casos[] = {
-        {{}, -1}, {{-1, -2, -4}, -3}, {{-2, -3}, -1}, {{-1}, -2}, {{0, -1}, -1}, {{5, -1, -2}, -1}, {{-1, -2, -3}, -4},
+        {{}, -1}, {{-1, -2, -4}, -3}, {{-2, -3}, -1}, {{-1}, -2}, {{-1, -2, -3}, -4},
+        // A row at 0 or above does not stop the search: -1 is taken.
+        {{0, -1}, -2}, {{5, 0, -1, -2}, -3}, {{7}, -1},
     };
     for (const Caso &c : casos) {
         size_t i = 0;
