@@ -50,6 +50,12 @@ class SemRespostaJanelaTeste : public QObject {
         QCOMPARE(Valor(banco, 100022, 16, 1, "P"), gravou ? std::string("45") : antes);
         // Unless the server said it has the save, what was typed can be saved again.
         QCOMPARE(w->btnSalvar->isEnabled(), !gravou || recusaDepois);
+        if (gravou) return;
+        // Told it did not land, the operator saves again once reconnected.
+        QVERIFY(EsperaConexao(*w, 60000));
+        QTest::mouseClick(w->btnSalvar, Qt::LeftButton);
+        QCOMPARE(r.mostradas.size(), size_t(1));
+        QCOMPARE(Valor(banco, 100022, 16, 1, "P"), std::string("45"));
     }
 };
 

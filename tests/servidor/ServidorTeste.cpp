@@ -874,6 +874,7 @@ TEST(Servidor, PreviaDaImportacaoDePerfil) {
     const Banco b = NovoBanco(Conteudo::Demo);
     ServidorEmTeste servidor(b);
     Cliente c(servidor);
+    EXPECT_EQ(c.Get("/api/v1/veiculos/100000/importacao/-1").status, 401); // no session, no values
     ASSERT_EQ(c.Entra().status, 201);
     const auto antes = Linhas(b, "select * from tConfVeiculo order by 1, 2, 3, 4");
     const Resposta previa = c.Get("/api/v1/veiculos/100000/importacao/-1");
