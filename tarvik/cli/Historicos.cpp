@@ -124,7 +124,7 @@ int Restaurar(const QCommandLineParser &p, Terminal &t) {
                              .arg(dono.Nome(), p.value("gravacao")));
     if (!p.isSet("sobrescrever"))
         if (const auto r = nucleo::RecusaAlteradosDepois(
-                conexao.Catalogo(), *gravacao, dono.valores,
+                conexao.Sessao(), dono.Chave(), *gravacao, dono.valores,
                 QString::fromUtf8("Nada foi gravado. Use --sobrescrever para restaurar mesmo assim.")))
             Exige(*r);
     const nucleo::Restauracao restauracao = nucleo::ParaRestaurar(conexao.Catalogo(), *gravacao);

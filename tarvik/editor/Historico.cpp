@@ -52,8 +52,11 @@ void TfMain::btnHistoricoClick() {
 // they are; nothing when nothing is to be restored.
 std::optional<std::set<size_t>> TfMain::AlteradosDepoisAPular(const nucleo::GravacaoPassada &escolhida) {
     const nucleo::Valores atuais = carregado ? carregado->guarda : nucleo::Valores{};
+    const std::optional<nucleo::Dono> mostrado = DonoMostrado();
+    if (!mostrado) return std::nullopt;
+    nucleo::Sessao sessao = Sessao();
     const std::optional<nucleo::Resultado> alterados = nucleo::RecusaAlteradosDepois(
-        catalogo, escolhida, atuais,
+        sessao, *mostrado, escolhida, atuais,
         QString::fromUtf8("\nSim: restaura todos os campos da gravação.\nNão: restaura só os que não foram "
                           "alterados depois.\nCancelar: não restaura nada."));
     if (!alterados) return std::set<size_t>{};

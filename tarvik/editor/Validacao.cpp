@@ -20,7 +20,7 @@ nucleo::Valores TfMain::TextosDosEdits() const {
 }
 
 nucleo::Checagem TfMain::ChecagemDosCampos() const {
-    nucleo::Checagem checagem{eRastreador->text(), {}, {}, carregado ? carregado->veiculo : std::nullopt};
+    nucleo::Checagem checagem{eRastreador->text(), {}, {}, carregado ? carregado->veiculo : std::nullopt, {}};
     const nucleo::Valores textos = TextosDosEdits();
     for (size_t k = 0; k < textos.size(); ++k) checagem.valores.emplace_back(k, textos[k]);
     return checagem;

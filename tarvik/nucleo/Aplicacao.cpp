@@ -4,6 +4,7 @@
 #include "Gravacao.h"
 #include "Guarda.h"
 #include "Historico.h"
+#include "Validacao.h"
 #include "nucleo/valores/ClasseValor.h"
 #include "texto/Cp1252.h"
 
@@ -154,6 +155,10 @@ Resultado TudoSemResposta(Plano &plano) {
         QString::fromUtf8("A conexão com o servidor caiu depois do pedido de confirmação do lote."));
 }
 
+QString MudouDesdeASimulacao(const QString &mudanca) {
+    return mudanca + QString::fromUtf8(" desde a simulação; simule de novo");
+}
+
 // The vehicles as the database holds them now: one that changed since the
 // dry run is left as it is (Falhou), and all or nothing, nothing is written.
 Resultado ConfereVeiculos(Sessao &s, Plano &plano, bool tudoOuNada) {
@@ -169,7 +174,7 @@ Resultado ConfereVeiculos(Sessao &s, Plano &plano, bool tudoOuNada) {
         const QString motivo = MudancaDoVeiculo(p.veiculo, achado == agora.end() ? nullptr : achado->second);
         if (motivo.isEmpty()) continue;
         p.desfecho = Desfecho::Falhou;
-        p.motivo = motivo + QString::fromUtf8(" desde a simulação; simule de novo");
+        p.motivo = MudouDesdeASimulacao(motivo);
         ++mudados;
     }
     if (!tudoOuNada || mudados == 0) return {};
@@ -267,8 +272,12 @@ Resultado UmPorUm(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Pro
                 cancelado ? QString::fromUtf8("cancelado") : QString::fromUtf8("a conexão caiu antes dele");
             continue;
         }
-        const Resultado r =
-            Grava(s, {'P', p.veiculo.numero}, MudancasDe(s, p), LidosDe(s, plano, p), {}, o.sobrescrever);
+        // The vehicle is read again in the save's own round trips: one whose
+        // tracker or firmware changed after ConfereVeiculos is not written.
+        Checagem planejado;
+        planejado.veiculo = p.veiculo;
+        const Resultado r = Grava(s, {'P', p.veiculo.numero}, MudancasDe(s, p), LidosDe(s, plano, p), {},
+                                  o.sobrescrever, &planejado);
         if (r.Ok()) {
             p.desfecho = Desfecho::Gravado;
             ++gravados;
@@ -277,6 +286,9 @@ Resultado UmPorUm(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const Pro
             p.motivo = QString::fromUtf8("a conexão caiu depois do pedido de confirmação");
             p.semResposta = r.semResposta;
             semResposta = true;
+        } else if (r.falha == Falha::VeiculoMudou) {
+            p.desfecho = Desfecho::Falhou;
+            p.motivo = MudouDesdeASimulacao(planejado.mudancaDoVeiculo);
         } else {
             p.desfecho = r.falha == Falha::Divergencia ? Desfecho::Divergente : Desfecho::Falhou;
             p.motivo = r.mensagem;

@@ -42,8 +42,10 @@ Resultado PerfilMudou(const QString &nome, const QString &consequencia) {
                   QString::fromUtf8("O perfil '%1' foi apagado ou alterado por outro operador.\n").arg(nome) + consequencia);
 }
 
-Resultado VeiculoMudou(const Veiculo &lido, const std::optional<Veiculo> &agora) {
+Resultado VeiculoMudou(Checagem &checagem, const std::optional<Veiculo> &agora) {
+    const Veiculo &lido = *checagem.veiculo;
     const QString mudanca = MudancaDoVeiculo(lido, agora ? &*agora : nullptr);
+    checagem.mudancaDoVeiculo = mudanca;
     if (mudanca.isEmpty()) return {};
     return Falhou(Falha::VeiculoMudou,
                   QString::fromUtf8("O veículo %1 mudou desde que foi consultado: %2.\n%3 Consulte o veículo de "
@@ -242,7 +244,7 @@ Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, cons
             return FalhaDeEscrita();
         std::optional<Veiculo> agora;
         while (s.bd.Proxima()) agora = VeiculoDaLinha(s);
-        if (Resultado r = VeiculoMudou(*checagem->veiculo, agora); !r.Ok()) return r;
+        if (Resultado r = VeiculoMudou(*checagem, agora); !r.Ok()) return r;
     }
     if (checagem) {
         const uint64_t esgotados = s.bd.Esgotados();
@@ -288,12 +290,17 @@ std::optional<Resultado> RecusaNomeRepetido(Sessao &s, const QString &nome) {
                       .arg(nome));
 }
 
-Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores, int32_t &numero) {
+// After a refused insert, rolled back: whether a profile holds the number
+// now, committed by a creation that chose it at the same moment.
+bool NumeroTomado(Sessao &s, int32_t numero) {
+    return s.Executa(Comando::NomePerfil, {numero}) > 0 && s.bd.Proxima();
+}
+
+// One attempt. numeroTomado: another creation took the chosen number first;
+// nothing was written and the next attempt chooses again.
+Resultado TentaGravarComoPerfil(Sessao &s, const QString &nome, const Valores &valores, int32_t &numero,
+                                bool &numeroTomado) {
     const QString falha = QString::fromUtf8("Falha ao gravar no servidor.\nO perfil não foi gravado.");
-    if (auto problema = ProblemaDeTexto("Nome do Perfil", nome, TamanhoNomePerfil))
-        return Falhou(Falha::Entrada, *problema + QString::fromUtf8("\nO perfil não foi gravado."));
-    if (auto recusa = RecusaValoresDoPerfil(s.catalogo, valores)) return *recusa;
-    if (!s.Livre()) return SemConexao();
     if (auto r = Inicia(s, Comando::BeginTranPerfil, Comando::Rollback, falha); !r.Ok()) return r;
     bool historico = false;
     if (auto f = SabeDoHistorico(s, historico, Comando::Rollback, QString::fromUtf8("O perfil não foi gravado."))) return *f;
@@ -312,6 +319,11 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
         const bool semPermissao = RecusadoPorPermissao(s);
         s.Executa(Comando::Rollback);
         if (semPermissao) return SemPermissaoDePerfis(QString::fromUtf8("O perfil não foi gravado."));
+        if (NumeroTomado(s, numero)) {
+            numeroTomado = true;
+            return {};
+        }
+        if (auto f = RecusaNomeRepetido(s, nome)) return *f;
         s.bd.Derruba();
         return Falhou(Falha::NomeRecusado, "Verifique o Nome do Perfil.");
     }
@@ -342,6 +354,26 @@ Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores
         return Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a gravação.\nO perfil não foi gravado."));
     }
     return {};
+}
+
+Resultado GravaComoPerfil(Sessao &s, const QString &nome, const Valores &valores, int32_t &numero) {
+    if (auto problema = ProblemaDeTexto("Nome do Perfil", nome, TamanhoNomePerfil))
+        return Falhou(Falha::Entrada, *problema + QString::fromUtf8("\nO perfil não foi gravado."));
+    if (auto recusa = RecusaValoresDoPerfil(s.catalogo, valores)) return *recusa;
+    // Two creations at once choose the same free number; the later one
+    // chooses again rather than blame the name.
+    constexpr int Tentativas = 3;
+    for (int tentativa = 1;; ++tentativa) {
+        if (!s.Livre()) return SemConexao();
+        bool numeroTomado = false;
+        Resultado r = TentaGravarComoPerfil(s, nome, valores, numero, numeroTomado);
+        if (!numeroTomado) return r;
+        if (tentativa == Tentativas)
+            return Falhou(Falha::Conflito,
+                          QString::fromUtf8("Outros operadores criaram perfis ao mesmo tempo e tomaram o número "
+                                            "%1.\nO perfil não foi gravado. Grave de novo.")
+                              .arg(numero));
+    }
 }
 
 Resultado ApagaPerfil(Sessao &s, int32_t numero, const QString &nome) {

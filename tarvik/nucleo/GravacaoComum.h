@@ -13,8 +13,9 @@ Resultado NaoIniciouAGravacao();
 // A value that its type check refuses.
 Resultado ValorInvalido(size_t posicao);
 Resultado PerfilMudou(const QString &nome, const QString &consequencia);
-// The vehicle read again is not the one the edits were made for.
-Resultado VeiculoMudou(const Veiculo &lido, const std::optional<Veiculo> &agora);
+// The vehicle read again is not checagem's, the one the edits were made
+// for: the refusal, with checagem.mudancaDoVeiculo filled.
+Resultado VeiculoMudou(Checagem &checagem, const std::optional<Veiculo> &agora);
 // Inside the transaction, with the stored values read: rolls back and says
 // which fields another save changed since they were loaded.
 std::optional<Resultado> RecusaDivergentes(Sessao &sessao, Dono dono, const std::vector<Mudanca> &mudancas,

@@ -106,7 +106,7 @@ std::optional<Resultado> GravaEmLote(Sessao &s, Dono dono, const std::vector<Mud
     if (!Abre(s, dono, comRegras ? &modelo : nullptr, lido, a)) return Desiste(s, NaoIniciouAGravacao(), esgotados);
     // The rules and fixed fields were those of the vehicle as it was loaded.
     if (lido)
-        if (Resultado r = VeiculoMudou(*lido, a.veiculo); !r.Ok()) {
+        if (Resultado r = VeiculoMudou(*checagem, a.veiculo); !r.Ok()) {
             s.Desfaz();
             return r;
         }

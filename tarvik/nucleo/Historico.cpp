@@ -156,17 +156,22 @@ std::vector<Divergencia> AlteradosDepois(const Catalogo &catalogo, const Gravaca
     return alterados;
 }
 
-std::optional<Resultado> RecusaAlteradosDepois(const Catalogo &catalogo, const GravacaoPassada &gravacao,
+std::optional<Resultado> RecusaAlteradosDepois(Sessao &s, Dono dono, const GravacaoPassada &gravacao,
                                                const Valores &atuais, const QString &consequencia) {
+    const Catalogo &catalogo = s.catalogo;
     std::vector<Divergencia> alterados = AlteradosDepois(catalogo, gravacao, atuais);
     if (alterados.empty()) return std::nullopt;
+    PreencheAutores(s, dono, alterados);
     QString texto = QString::fromUtf8("Depois da gravação %1, estes campos foram alterados de novo:\n").arg(gravacao.id);
-    for (const Divergencia &d : alterados)
-        texto += QString::fromUtf8("• %1 (%2.%3): ela gravou \"%4\", agora está \"%5\"\n")
+    for (const Divergencia &d : alterados) {
+        texto += QString::fromUtf8("• %1 (%2.%3): ela gravou \"%4\", agora está \"%5\"")
                      .arg(catalogo[d.posicao].descricao)
                      .arg(catalogo[d.posicao].secao)
                      .arg(catalogo[d.posicao].token)
                      .arg(d.carregado, d.atual);
+        if (!d.autor.isEmpty()) texto += " (" + d.autor + ")";
+        texto += "\n";
+    }
     texto += QString::fromUtf8("Restaurar poria de volta o valor de antes dela também nesses campos, desfazendo o "
                                "que foi gravado depois.\n") +
              consequencia;

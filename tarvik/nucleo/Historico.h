@@ -92,9 +92,9 @@ QString AvisoForaDoCatalogo(const Restauracao &restauracao);
 std::vector<Divergencia> AlteradosDepois(const Catalogo &catalogo, const GravacaoPassada &gravacao,
                                          const Valores &atuais);
 // A restore is refused while it would undo later saves, unless the caller
-// chose to: Falha::Divergencia naming those fields; each face adds how to
-// go on (consequencia).
-std::optional<Resultado> RecusaAlteradosDepois(const Catalogo &catalogo, const GravacaoPassada &gravacao,
+// chose to: Falha::Divergencia naming those fields and who changed them last
+// (from the history); each face adds how to go on (consequencia).
+std::optional<Resultado> RecusaAlteradosDepois(Sessao &sessao, Dono dono, const GravacaoPassada &gravacao,
                                                const Valores &atuais, const QString &consequencia);
 
 // The rows of one save, under one save id.

@@ -28,6 +28,9 @@ struct Checagem {
     // refuses (Falha::VeiculoMudou) when its tracker, firmware or admission
     // changed, since the edits and rules were made for the old ones.
     std::optional<Veiculo> veiculo;
+    // When the save was refused so: what changed ("o rastreador mudou de
+    // 454 para 1310"), for a face that words the refusal its own way.
+    QString mudancaDoVeiculo;
 };
 
 // Every stored rule that refuses its value for the model, in catalogue order.

@@ -4,6 +4,7 @@
 #include "SessaoWeb.h"
 #include "nucleo/Confirmacao.h"
 #include "nucleo/Guarda.h"
+#include "nucleo/Validacao.h"
 #include "nucleo/valores/ClasseValor.h"
 #include "texto/Cp1252.h"
 
@@ -54,11 +55,15 @@ QString ComoGravado(const nucleo::Entrada &e, const QString &valor) {
 }
 
 void GravaMudancas(Pedido &p, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
-                   const nucleo::Valores &lidos, bool sobrescrever, const char *origem) {
+                   const nucleo::Valores &lidos, bool sobrescrever, const char *origem,
+                   const std::optional<nucleo::Veiculo> &veiculoLido) {
+    nucleo::Checagem doVeiculo; // no model nor values: the rules were checked by the route
+    doVeiculo.veiculo = veiculoLido ? veiculoLido : dono.veiculo;
     nucleo::Autoria &autoria = p.sessao.Autoria();
     autoria.origem = origem;
-    const nucleo::Resultado r = nucleo::Grava(p.nucleo, dono.chave, mudancas, lidos,
-                                              dono.perfil ? dono.perfil->nome : QString(), sobrescrever);
+    const nucleo::Resultado r =
+        nucleo::Grava(p.nucleo, dono.chave, mudancas, lidos, dono.perfil ? dono.perfil->nome : QString(),
+                      sobrescrever, doVeiculo.veiculo ? &doVeiculo : nullptr);
     autoria.origem = "servidor";
     if (r.falha == nucleo::Falha::Divergencia) RecusaDivergencia(p.nucleo.catalogo, r);
     if (r.semResposta)

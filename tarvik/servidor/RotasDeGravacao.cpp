@@ -23,6 +23,24 @@ nucleo::ValoresAChecar AChecar(const std::vector<CampoPedido> &campos) {
 }
 
 
+// The tracker and firmware the client showed when its edits were made
+// ("carregado": {"rastreador": N, "versao": "…"}), if it sent them: a vehicle
+// that changed since is refused before its new rules are even asked.
+std::optional<nucleo::Veiculo> VeiculoMostrado(const Corpo &corpo, const Dono &dono) {
+    if (!corpo.Tem("carregado") || !dono.veiculo) return std::nullopt;
+    const Corpo carregado(corpo.Objeto("carregado"), "carregado", {"rastreador", "versao"});
+    nucleo::Veiculo mostrado = *dono.veiculo;
+    mostrado.modelo = carregado.Inteiro("rastreador");
+    mostrado.versao = carregado.Texto("versao");
+    const QString mudanca = nucleo::MudancaDoVeiculo(mostrado, &*dono.veiculo);
+    if (!mudanca.isEmpty())
+        Recusar(409, "veiculo-mudou",
+                QString::fromUtf8("O %1 mudou desde que foi consultado: %2.\nAs alterações não foram gravadas. "
+                                  "Consulte o veículo de novo.")
+                    .arg(dono.Nome(), mudanca));
+    return mostrado;
+}
+
 void Valida(Pedido &p) {
     const Corpo corpo(p.req, {"alvo", "campos"});
     const nucleo::Dono chave = LeAlvo(corpo);
@@ -35,7 +53,7 @@ void Valida(Pedido &p) {
 }
 
 void Grava(Pedido &p) {
-    const Corpo corpo(p.req, {"alvo", "campos", "sobrescrever", "acao"});
+    const Corpo corpo(p.req, {"alvo", "campos", "sobrescrever", "acao", "carregado"});
     const nucleo::Dono chave = LeAlvo(corpo);
     const bool sobrescrever = corpo.Logico("sobrescrever", false);
     // The history names the action the edits came from, whatever the face.
@@ -44,6 +62,7 @@ void Grava(Pedido &p) {
         EntradaInvalida(QString::fromUtf8("\"acao\" deve ser \"edicao\", \"importacao\" ou \"restauracao\"."));
     const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
     const Dono dono = CarregaDono(p.nucleo, chave);
+    const std::optional<nucleo::Veiculo> mostrado = VeiculoMostrado(corpo, dono);
     const std::vector<CampoPedido> campos = LeCampos(catalogo, corpo, true);
     RecusaSeNaoEditavel(dono);
     // The guard compares with what the client loaded; the fields it did not send, with what is stored now.
@@ -69,8 +88,8 @@ void Grava(Pedido &p) {
             {{"alteracoes", 0}, {"mensagem", QString::fromUtf8("Nada a alterar no %1.").arg(dono.Nome())}});
         return;
     }
-        const std::string origem = sobrescrever ? "sobrescrita" : acao == "edicao" ? "servidor" : acao.toStdString();
-    GravaMudancas(p, dono, mudancas, lidos, sobrescrever, origem.c_str());
+    const std::string origem = sobrescrever ? "sobrescrita" : acao == "edicao" ? "servidor" : acao.toStdString();
+    GravaMudancas(p, dono, mudancas, lidos, sobrescrever, origem.c_str(), mostrado);
     Responde(p.res, 200,
              {{"alteracoes", static_cast<qint64>(mudancas.size())},
               {"mensagem", QString::fromUtf8("%1 no %2.").arg(AlteracoesGravadas(mudancas.size()), dono.Nome())}});

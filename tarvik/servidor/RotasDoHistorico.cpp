@@ -153,7 +153,7 @@ void Restaura(Pedido &p) {
     RecusaSeNaoEditavel(dono);
     if (!sobrescrever)
         if (const auto r = nucleo::RecusaAlteradosDepois(
-                catalogo, *gravacao, dono.valores,
+                p.nucleo, dono.chave, *gravacao, dono.valores,
                 QString::fromUtf8("Nada foi gravado. Peça de novo com \"sobrescrever\": true para restaurar mesmo assim.")))
             RecusaDivergencia(catalogo, *r);
     const nucleo::Restauracao restauracao = nucleo::ParaRestaurar(catalogo, *gravacao);

@@ -3,6 +3,7 @@
 // bad input changes nothing, and a session that dies mid-run leaves each
 // vehicle whole, old or new, for a rerun to finish.
 #include "Execucao.h"
+#include "Segura.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -210,6 +211,39 @@ TEST_F(FrotaCli, DesfazerTudoOuNadaComVeiculoAlterado) {
     EXPECT_EQ(ValorGuardado(banco, alterado, 14, 1), "55");
     for (size_t k = 1; k < escritos.size(); ++k)
         EXPECT_EQ(ValorGuardado(banco, escritos[k], 14, 1), original) << escritos[k];
+}
+
+// A vehicle whose tracker or firmware changes while the run writes the ones
+// before it is not written under the rules of the dry run.
+TEST_F(FrotaCli, VeiculoMudaDuranteAAplicacao) {
+    if (banco.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "SQLite tem um só escritor por vez";
+    const QString so141 = EscreveArquivo("so141.json", Configuracao({{14, 1, "7"}}));
+    const std::string original = ValorGuardado(banco, 300002, 14, 1);
+    // The run stops at its first vehicle, past the check of the whole plan.
+    ClienteSegurado trava(banco);
+    trava.Envia("select pg_advisory_lock(300001, ascii('P'));");
+    EsperaQue(banco, TravasConsultivas(banco), 1, "a trava do veículo 300001");
+    Execucao e;
+    std::thread t([&] { e = RodaCli(banco, {"aplicar", "--arquivo", so141, "--veiculos", "300001,300002,300003"}); });
+    EsperaQue(banco, EsperandoTrava(banco), 1, "a aplicação parada no veículo 300001");
+    ExecutaCli(banco, "update tVeiculo set Rastreador = 1310 where IdTerminal = 300002; "
+                      "update tVeiculo set Versao = '3.0' where IdTerminal = 300003;");
+    trava.Envia("select pg_advisory_unlock(300001, ascii('P'));");
+    trava.Termina();
+    t.join();
+    EXPECT_EQ(e.status, 1) << e.erro.toStdString();
+    EXPECT_EQ(ValorGuardado(banco, 300001, 14, 1), "7");
+    EXPECT_EQ(ValorGuardado(banco, 300002, 14, 1), original);
+    EXPECT_EQ(ValorGuardado(banco, 300003, 14, 1), original);
+    EXPECT_TRUE(e.saida.contains(U("o rastreador mudou de 454 para 1310 desde a simulação; simule de novo")))
+        << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(U("o firmware mudou de 2.0 para 3.0 desde a simulação"))) << e.saida.toStdString();
+    EXPECT_EQ(Conta(banco, "select count(*) from tConfHistorico where IdVeiculo in (300002, 300003)"), 0);
+
+    // Simulated again, the vehicle under its new firmware is written.
+    const Execucao outra = RodaCli(banco, {"aplicar", "--arquivo", so141, "--veiculos", "300003"});
+    EXPECT_EQ(outra.status, 0) << outra.erro.toStdString();
+    EXPECT_EQ(ValorGuardado(banco, 300003, 14, 1), "7");
 }
 
 // Numbers that no vehicle has are said and the others go on.

@@ -4,6 +4,7 @@
 #include "Corte.h"
 #include "Execucao.h"
 #include "Processo.h"
+#include "Segura.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace teste;
 
@@ -491,6 +493,69 @@ TEST(Servidor, PerfisCriaEApaga) {
               "0");
 }
 
+// The page sends the tracker and firmware it showed: edits made under them
+// are not saved once the vehicle has others.
+TEST(Servidor, GravacaoDeUmVeiculoQueMudou) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    const Resposta lido = c.Get("/api/v1/veiculos/100022");
+    ASSERT_EQ(lido.status, 200) << lido.Texto();
+    const int rastreador = lido.corpo["alvo"]["rastreador"].toInt();
+    const QJsonObject mostrado{{"rastreador", rastreador}, {"versao", lido.corpo["alvo"]["versao"]}};
+    const std::string antes = ValorGuardado(b, 100022, 16, 1);
+    QJsonObject pedido = Gravacao(100022, {Campo(16, 1, "45", QString::fromStdString(antes))});
+    pedido["carregado"] = mostrado;
+    ExecutaCli(b, "update tVeiculo set Versao = '9.9' where IdTerminal = 100022");
+    const Resposta recusada = c.Post("/api/v1/gravacoes", pedido);
+    EXPECT_EQ(recusada.status, 409) << recusada.Texto();
+    EXPECT_EQ(recusada.Tipo(), "veiculo-mudou");
+    EXPECT_TRUE(recusada.corpo["mensagem"].toString().contains(U("o firmware mudou de "))) << recusada.Texto();
+    EXPECT_EQ(ValorGuardado(b, 100022, 16, 1), antes);
+
+    // Looked up again, the page shows the new firmware and the save goes through.
+    pedido["carregado"] = QJsonObject{{"rastreador", rastreador}, {"versao", "9.9"}};
+    const Resposta gravada = c.Post("/api/v1/gravacoes", pedido);
+    EXPECT_EQ(gravada.status, 200) << gravada.Texto();
+    EXPECT_EQ(ValorGuardado(b, 100022, 16, 1), "45");
+    pedido["carregado"] = QJsonObject{{"rastreador", "454"}};
+    EXPECT_EQ(c.Post("/api/v1/gravacoes", pedido).status, 400);
+}
+
+// Two creations at once choose the same free number: the later one takes
+// another number instead of blaming its name.
+TEST(Servidor, PerfilCriadoAoMesmoTempoQueOutro) {
+    const Banco b = NovoBanco(Conteudo::Demo);
+    if (b.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "SQLite tem um só escritor por vez";
+    int livre = -1; // the number a creation chooses: from -1 down, the first one not in use
+    for (const auto &linha : Linhas(b, "select IdPadrao from tPadrao where IdPadrao < 0 order by IdPadrao desc"))
+        if (std::stoi(linha[0]) == livre) --livre;
+    ServidorEmTeste servidor(b);
+    Cliente c(servidor);
+    ASSERT_EQ(c.Entra().status, 201);
+    ClienteSegurado outro(b);
+    outro.Envia("begin; insert into tPadrao (IdPadrao, Nome) values (" + std::to_string(livre) + ", 'Concorrente');");
+    EsperaQue(b, TransacaoAberta(b), 1, "a outra criação de perfil, aberta");
+    Resposta criado;
+    std::thread t([&] {
+        criado = c.Post("/api/v1/perfis", {{"nome", "Noturno"},
+                                          {"campos", QJsonArray{QJsonObject{{"secao", 14}, {"token", 1}, {"valor", "77"}}}}});
+    });
+    EsperaQue(b, EsperandoTrava(b), 1, "a criação esperando pelo número que a outra tomou");
+    outro.Envia("commit;");
+    outro.Termina();
+    t.join();
+    ASSERT_EQ(criado.status, 201) << criado.Texto();
+    const int numero = criado.corpo["numero"].toInt();
+    EXPECT_LT(numero, livre);
+    EXPECT_EQ(Linhas(b, "select Nome from tPadrao where IdPadrao = " + std::to_string(livre)).at(0).at(0), "Concorrente");
+    EXPECT_EQ(Linhas(b, "select Nome from tPadrao where IdPadrao = " + std::to_string(numero)).at(0).at(0), "Noturno");
+    EXPECT_EQ(Conta(b, "select count(*) from tConfVeiculo where Status = 'F' and Secao = 14 and Token = 1 and Valor = '77' "
+                       "and IdVeiculo = " + std::to_string(numero)),
+              1);
+}
+
 // A database that does not answer at start cannot tell whether it has
 // logins: the server must not open a port where anyone would get in.
 TEST(Servidor, BancoQueNaoRespondeNaoAbreAPorta) {
@@ -654,6 +719,10 @@ TEST(Servidor, Restauracao) {
             EXPECT_EQ(campos[0]["token"].toInt(), 1);
             EXPECT_EQ(campos[0]["carregado"].toString(), "200");
             EXPECT_EQ(campos[0]["atual"].toString(), "150");
+            // Who made the later save, as a refused save names it.
+            const QString autor = campos[0]["autor"].toString();
+            EXPECT_TRUE(autor.contains('@')) << depois.Texto();
+            EXPECT_TRUE(depois.corpo["mensagem"].toString().contains(autor)) << depois.Texto();
         }
         EXPECT_EQ(c.Post("/api/v1/restauracoes", Restauracao(100000, gravacao, true, true)).status, 200);
         c.mandaCsrf = false;

@@ -240,10 +240,13 @@ export class Editor {
     this.limpaFalhas();
     this.avisa('Gravando…');
     try {
-      const r = await api.post('/api/v1/gravacoes', {
+      const pedido = {
         alvo: { tipo: this.tipo, numero: this.alvo.numero }, campos: this.camposParaGravar(), sobrescrever,
         acao: this.acao,
-      });
+      };
+      // The edits were made for the tracker and firmware shown: the server refuses them under others.
+      if (this.tipo === 'veiculo') pedido.carregado = { rastreador: this.alvo.rastreador, versao: this.alvo.versao };
+      const r = await api.post('/api/v1/gravacoes', pedido);
       await this.carrega(this.alvo.numero);
       this.avisa(r.mensagem, 'ok');
       // Save is disabled once saved: the message that tells the outcome takes the focus.
