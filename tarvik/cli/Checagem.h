@@ -6,7 +6,7 @@
 #include "Arquivo.h"
 #include "Conexao.h"
 #include "Saida.h"
-#include "nucleo/Validacao.h"
+#include "nucleo/Edicao.h"
 
 #include <QCommandLineParser>
 
@@ -20,10 +20,10 @@ std::vector<nucleo::FalhaDeCampo> Checa(Conexao &conexao, const Campos &campos,
 
 // Checks, then writes the fields on the owner as gravar does (its options
 // --simular and --sobrescrever); the exit status. The fields a model keeps
-// fixed are left as they are unless escreveFixos (a restore puts back what
-// its save changed, those too).
+// fixed are left as they are, except by a restore (it puts back what its
+// save changed, those too).
 int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const QCommandLineParser &p,
-                Terminal &t, bool escreveFixos = false);
+                Terminal &t, nucleo::Acao acao = nucleo::Acao::Edicao);
 
 // The failures as a table: section, token, legend, message.
 Tabela TabelaDeFalhas(const nucleo::Catalogo &catalogo, const std::vector<nucleo::FalhaDeCampo> &falhas);

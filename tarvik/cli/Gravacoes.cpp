@@ -79,10 +79,10 @@ int Gravar(const QCommandLineParser &p, Terminal &t) {
 
 // What this login may not change is refused before anything is written:
 // the restore as a whole, or the sections named.
-void RecusaSemPermissao(const nucleo::Autoria &autoria, const Dono &dono, const nucleo::Catalogo &catalogo,
-                        const std::vector<nucleo::Mudanca> &mudancas) {
+void RecusaSemPermissao(const nucleo::Autoria &autoria, nucleo::Acao acao, const Dono &dono,
+                        const nucleo::Catalogo &catalogo, const std::vector<nucleo::Mudanca> &mudancas) {
     const nucleo::Direitos &d = autoria.direitos;
-    if (autoria.origem == "restauracao" && !d.restauracao)
+    if (acao == nucleo::Acao::Restauracao && !d.restauracao)
         Exige(nucleo::SemPermissaoPara(QString::fromUtf8("restaurar do histórico; nada foi gravado"),
                                        "tarvik_restauracao"));
     if (dono.Chave().Perfil() && !d.perfis)
@@ -130,7 +130,8 @@ void ConfirmaSemResposta(Conexao &conexao, const Dono &dono, const std::vector<n
 } // namespace
 
 int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const QCommandLineParser &p,
-                Terminal &t, bool escreveFixos) {
+                Terminal &t, nucleo::Acao acao) {
+    const bool escreveFixos = acao == nucleo::Acao::Restauracao;
     const nucleo::Catalogo &catalogo = conexao.Catalogo();
     const bool simular = p.isSet("simular");
     if (dono.veiculo && !dono.veiculo->editavel)
@@ -156,7 +157,7 @@ int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const 
         t.Aviso(QString::fromUtf8("Nada a alterar no %1.\n").arg(dono.Nome()));
         return Feito;
     }
-    RecusaSemPermissao(conexao.Sessao().autoria, dono, catalogo, mudancas);
+    RecusaSemPermissao(conexao.Sessao().autoria, acao, dono, catalogo, mudancas);
     if (simular) {
         t.Aviso(QString::fromUtf8("Simulação: %1 no %2; nada foi gravado.\n")
                     .arg(Quantos(mudancas.size(), "alteração", "alterações"), dono.Nome()));
@@ -164,11 +165,10 @@ int GravaCampos(Conexao &conexao, const Dono &dono, const Campos &campos, const 
     }
     // Between this run's read and its save another operator may have saved
     // the same fields: refused, unless the caller chose to write over them.
-    const bool sobrescrever = p.isSet("sobrescrever");
-    nucleo::Autoria &autoria = conexao.Sessao().autoria;
-    if (sobrescrever && autoria.origem == "linha-de-comando") autoria.origem = "sobrescrita";
-    const nucleo::Resultado r = nucleo::Grava(conexao.Sessao(), dono.Chave(), mudancas, dono.valores,
-                                              dono.perfil ? dono.perfil->nome : QString(), sobrescrever);
+    nucleo::Edicao edicao({dono.Chave(), dono.perfil ? dono.perfil->nome : QString(), dono.valores, dono.veiculo},
+                          acao);
+    if (p.isSet("sobrescrever")) edicao.SobrescreveTudo();
+    const nucleo::Resultado r = edicao.Salva(conexao.Sessao(), mudancas);
     if (r.semResposta)
         ConfirmaSemResposta(conexao, dono, mudancas, r, t);
     else
@@ -201,7 +201,8 @@ std::vector<Subcomando> Gravacoes() {
           {"simular", QString::fromUtf8("Verifica e imprime as alterações, sem gravar nada.")},
           {"sobrescrever",
            QString::fromUtf8("Grava mesmo que outro operador tenha gravado os mesmos campos\n"
-                             "depois da leitura desta execução (registrado como sobrescrita).")}},
+                             "depois da leitura desta execução (o que foi escrito por cima\n"
+                             "dele fica registrado como sobrescrita).")}},
          Gravar},
     };
 }

@@ -131,8 +131,7 @@ int Restaurar(const QCommandLineParser &p, Terminal &t) {
     Campos campos;
     for (const nucleo::Mudanca &m : restauracao.mudancas)
         campos[m.posicao] = m.texto;
-    conexao.Sessao().autoria.origem = "restauracao";
-    const int status = GravaCampos(conexao, dono, campos, p, t, true);
+    const int status = GravaCampos(conexao, dono, campos, p, t, nucleo::Acao::Restauracao);
     if (restauracao.foraDoCatalogo.empty()) return status;
     t.Aviso(nucleo::AvisoForaDoCatalogo(restauracao) + '\n');
     return status == Feito ? Falhas : status;

@@ -35,8 +35,7 @@ bool TfMain::IniciaConsulta(QTimer *repeticao) {
     // owner until values arrive again, so nothing can be saved over the
     // stored ones.
     DefineCarregado(std::nullopt);
-    importado = false;
-    restaurado = false;
+    acaoPendente = nucleo::Acao::Edicao;
     btnSalvar->setEnabled(false);
     lMsg->hide();
     eNomeVeiculo->clear();

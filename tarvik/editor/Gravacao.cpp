@@ -32,11 +32,10 @@ void TfMain::btnSalvarClick() {
     IndiceCampo = 0;
     gbMsg->hide();
     const std::vector<nucleo::Mudanca> mudancas = MudancasDosEdits();
-    autoria.origem = restaurado ? "restauracao" : importado ? "importacao" : "janela";
+    nucleo::Edicao edicao(*alvo, acaoPendente);
     // The stored rules are checked inside the save, in its round trips.
     nucleo::Checagem checagem = ChecagemDosCampos();
-    nucleo::Valores referencia = alvo->guarda;
-    nucleo::Resultado r = Grava(*alvo, mudancas, referencia, checagem);
+    nucleo::Resultado r = Grava(edicao, mudancas, checagem);
     while (r.falha == nucleo::Falha::Divergencia) {
         const QMessageBox::StandardButton escolha = EscolheDiante(r.mensagem);
         if (DonoMostrado() != alvo->dono) {
@@ -48,13 +47,8 @@ void TfMain::btnSalvarClick() {
             return;
         }
         if (escolha != QMessageBox::Save) return; // back to editing
-        // Only the fields listed are written over, and only as they were
-        // listed: anything stored since is a new divergence, shown again.
-        for (const nucleo::Divergencia &d : r.divergencias)
-            if (d.posicao < referencia.size()) referencia[d.posicao] = d.atual;
-        // An explicit overwrite is recorded as such, whatever the edit came from.
-        autoria.origem = "sobrescrita";
-        r = Grava(*alvo, mudancas, referencia, checagem);
+        edicao.SobrescreveListados(r.divergencias);
+        r = Grava(edicao, mudancas, checagem);
     }
     if (r.falha == nucleo::Falha::Regras) {
         MostraRecusas(checagem.falhas);
@@ -81,11 +75,10 @@ std::vector<nucleo::Mudanca> TfMain::MudancasDosEdits() const {
     return mudancas;
 }
 
-nucleo::Resultado TfMain::Grava(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
-                                const nucleo::Valores &referencia, nucleo::Checagem &checagem) {
+nucleo::Resultado TfMain::Grava(nucleo::Edicao &edicao, const std::vector<nucleo::Mudanca> &mudancas,
+                                nucleo::Checagem &checagem) {
     nucleo::Sessao sessao = Sessao();
-    const nucleo::Resultado r =
-        nucleo::Grava(sessao, alvo.dono, mudancas, referencia, alvo.nomePerfil, false, &checagem);
+    const nucleo::Resultado r = edicao.Salva(sessao, mudancas, &checagem);
     AvisaSemHistorico(sessao);
     return r;
 }

@@ -41,7 +41,7 @@ void TfMain::btnHistoricoClick() {
     for (const nucleo::Mudanca &m : restauracao.mudancas)
         if (QLineEdit *edit = EditDe(static_cast<int32_t>(m.posicao)); edit && !pulados->count(m.posicao))
             plataforma::MostraTexto(edit, m.texto);
-    restaurado = true;
+    acaoPendente = nucleo::Acao::Restauracao;
     if (const QString aviso = nucleo::AvisoForaDoCatalogo(restauracao); !aviso.isEmpty())
         plataforma::MostraMensagem(this,
                                    {aviso, titulo, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});

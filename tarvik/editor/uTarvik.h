@@ -3,6 +3,7 @@
 #pragma once
 
 #include "nucleo/Confirmacao.h"
+#include "nucleo/Edicao.h"
 #include "nucleo/Gravacao.h"
 #include "nucleo/Historico.h"
 #include "nucleo/TLista.h"
@@ -38,12 +39,7 @@ struct LinhaPerfil;
 
 // The owner whose stored values the editor holds: what Save, "Apagar
 // Perfil", "Histórico" and a profile copy act on.
-struct DonoCarregado {
-    nucleo::Dono dono;
-    QString nomePerfil;     // a profile's name as stored (saves and the delete check it)
-    nucleo::Valores guarda; // what it held when loaded: the lost-update guard compares with these
-    std::optional<nucleo::Veiculo> veiculo; // a vehicle as looked up: a save refuses when it changed since
-};
+using nucleo::DonoCarregado;
 
 class TfMain : public QWidget, public IJanelaConexao {
     Q_OBJECT
@@ -191,8 +187,8 @@ class TfMain : public QWidget, public IJanelaConexao {
     // Every value to write (all non-empty ones, or only the changed) fits its column and Windows-1252.
     bool TextosCabem(bool soAlterados, const QString &titulo, const QString &consequencia);
     void AvisaSemHistorico(nucleo::Sessao &sessao); // once, in the status line
-    nucleo::Resultado Grava(const DonoCarregado &alvo, const std::vector<nucleo::Mudanca> &mudancas,
-                            const nucleo::Valores &referencia, nucleo::Checagem &checagem);
+    nucleo::Resultado Grava(nucleo::Edicao &edicao, const std::vector<nucleo::Mudanca> &mudancas,
+                            nucleo::Checagem &checagem);
     static QString TituloDaGravacao(); // the title of what a save tells
     QMessageBox::StandardButton EscolheDiante(const QString &divergencias);
     std::optional<std::set<size_t>> AlteradosDepoisAPular(const nucleo::GravacaoPassada &escolhida);
@@ -208,10 +204,12 @@ class TfMain : public QWidget, public IJanelaConexao {
     std::optional<Dialeto> dialeto;
     TLista *listaCampos = nullptr;
     nucleo::Catalogo catalogo; // the list as values, once it is whole
-    bool importado = false;    // the editor holds an import not yet saved
+    // What the unsaved edits come from: typing, an import, or values put back from the history.
+    nucleo::Acao acaoPendente = nucleo::Acao::Edicao;
     // Whether a field's text is written by Save: every field after an import.
-    bool ContaComoAlterado(const TLista *e, const QString &texto) const { return importado || texto != e->ValorLido; }
-    bool restaurado = false;   // ... or values put back from the history
+    bool ContaComoAlterado(const TLista *e, const QString &texto) const {
+        return acaoPendente == nucleo::Acao::Importacao || texto != e->ValorLido;
+    }
     bool tentativaEmCurso = false;
     // The server's login, when it asks for one: the attempt asks only after
     // its thread has ended, and the supervisor waits while the operator

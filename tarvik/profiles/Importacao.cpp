@@ -41,7 +41,7 @@ void TfMain::btnImportarClick() {
     }
     // The profile's values now stand for the vehicle's: a save writes them there.
     DefineCarregado(veiculo);
-    importado = true; // every field counts as changed (ContaComoAlterado), whatever it holds
+    acaoPendente = nucleo::Acao::Importacao; // every field counts as changed (ContaComoAlterado), whatever it holds
     plataforma::MostraTexto(eNomeVeiculo, nome);
     eRastreador->setText(modelo);
     plataforma::MostraTexto(eVersao, versao);

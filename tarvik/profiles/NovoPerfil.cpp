@@ -44,7 +44,6 @@ void TfMain::btnPerfilClick() {
 bool TfMain::GravaNovoPerfil(const QString &nome, const nucleo::Valores &valores) {
     nucleo::Sessao sessao = Sessao();
     int32_t numero = 0;
-    autoria.origem = "janela";
     const nucleo::Resultado r = nucleo::GravaComoPerfil(sessao, nome, valores, numero);
     AvisaSemHistorico(sessao);
     if (CatalogoRecarregado(r, TituloPerfil, NaoGravado)) return false;

@@ -94,7 +94,6 @@ void TfMain::btnApagarPerfilClick() {
         return;
     }
     nucleo::Sessao sessao = Sessao();
-    autoria.origem = "janela";
     const nucleo::Resultado r = nucleo::ApagaPerfil(sessao, alvo->dono.id, alvo->nomePerfil);
     AvisaSemHistorico(sessao);
     if (!r.Ok()) {

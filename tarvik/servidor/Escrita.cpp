@@ -4,7 +4,6 @@
 #include "SessaoWeb.h"
 #include "nucleo/Confirmacao.h"
 #include "nucleo/Guarda.h"
-#include "nucleo/Validacao.h"
 #include "nucleo/valores/ClasseValor.h"
 #include "texto/Cp1252.h"
 
@@ -55,16 +54,14 @@ QString ComoGravado(const nucleo::Entrada &e, const QString &valor) {
 }
 
 void GravaMudancas(Pedido &p, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
-                   const nucleo::Valores &lidos, bool sobrescrever, const char *origem,
+                   const nucleo::Valores &lidos, bool sobrescrever, nucleo::Acao acao,
                    const std::optional<nucleo::Veiculo> &veiculoLido) {
-    nucleo::Checagem doVeiculo; // no model nor values: the rules were checked by the route
-    doVeiculo.veiculo = veiculoLido ? veiculoLido : dono.veiculo;
-    nucleo::Autoria &autoria = p.sessao.Autoria();
-    autoria.origem = origem;
-    const nucleo::Resultado r =
-        nucleo::Grava(p.nucleo, dono.chave, mudancas, lidos, dono.perfil ? dono.perfil->nome : QString(),
-                      sobrescrever, doVeiculo.veiculo ? &doVeiculo : nullptr);
-    autoria.origem = "servidor";
+    nucleo::Edicao edicao({dono.chave, dono.perfil ? dono.perfil->nome : QString(), lidos,
+                           veiculoLido ? veiculoLido : dono.veiculo},
+                          acao);
+    if (sobrescrever) edicao.SobrescreveTudo();
+    // The rules were checked by the route.
+    const nucleo::Resultado r = edicao.Salva(p.nucleo, mudancas);
     if (r.falha == nucleo::Falha::Divergencia) RecusaDivergencia(p.nucleo.catalogo, r);
     if (r.semResposta)
         ConfirmaSemResposta(p, dono, mudancas, lidos, *r.semResposta);

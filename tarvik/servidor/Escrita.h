@@ -5,19 +5,19 @@
 
 #include "Alvos.h"
 #include "Servidor.h"
-#include "nucleo/Gravacao.h"
+#include "nucleo/Edicao.h"
 
 namespace servidor {
 
 // The text that would be stored for a value, so that "0x1E" and "30" are the same.
 QString ComoGravado(const nucleo::Entrada &e, const QString &valor);
 
-// Saves the changes, with lidos (by catalogue position) as the guard's
-// reference, recorded in the history under origem; refuses as described above.
+// Saves the changes of acao, with lidos (by catalogue position) as the
+// guard's reference; refuses as described above.
 // A vehicle is read again in the save's round trips and compared with
 // veiculoLido (by default the one this request loaded): 409 veiculo-mudou.
 void GravaMudancas(Pedido &p, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
-                   const nucleo::Valores &lidos, bool sobrescrever, const char *origem,
+                   const nucleo::Valores &lidos, bool sobrescrever, nucleo::Acao acao,
                    const std::optional<nucleo::Veiculo> &veiculoLido = std::nullopt);
 
 // A divergence answered as 409, with each field, its value then and now.

@@ -108,7 +108,7 @@ void Importa(Pedido &p) {
     if (mudancas.empty()) {
         resposta["mensagem"] = QString::fromUtf8("Nada a alterar no %1.").arg(dono.Nome());
     } else {
-        GravaMudancas(p, dono, mudancas, dono.valores, false, "importacao");
+        GravaMudancas(p, dono, mudancas, dono.valores, false, nucleo::Acao::Importacao);
         resposta["mensagem"] = QString::fromUtf8("%1 no %2.").arg(AlteracoesGravadas(mudancas.size()), dono.Nome());
     }
     Responde(p.res, 200, resposta);

@@ -57,8 +57,8 @@ void Grava(Pedido &p) {
     const nucleo::Dono chave = LeAlvo(corpo);
     const bool sobrescrever = corpo.Logico("sobrescrever", false);
     // The history names the action the edits came from, whatever the face.
-    const QString acao = corpo.TextoOpcional("acao").value_or("edicao");
-    if (acao != "edicao" && acao != "importacao" && acao != "restauracao")
+    const std::optional<nucleo::Acao> acao = nucleo::AcaoDoNome(corpo.TextoOpcional("acao").value_or("edicao"));
+    if (!acao)
         EntradaInvalida(QString::fromUtf8("\"acao\" deve ser \"edicao\", \"importacao\" ou \"restauracao\"."));
     const nucleo::Catalogo &catalogo = p.nucleo.catalogo;
     const Dono dono = CarregaDono(p.nucleo, chave);
@@ -88,8 +88,7 @@ void Grava(Pedido &p) {
             {{"alteracoes", 0}, {"mensagem", QString::fromUtf8("Nada a alterar no %1.").arg(dono.Nome())}});
         return;
     }
-    const std::string origem = sobrescrever ? "sobrescrita" : acao == "edicao" ? "servidor" : acao.toStdString();
-    GravaMudancas(p, dono, mudancas, lidos, sobrescrever, origem.c_str(), mostrado);
+    GravaMudancas(p, dono, mudancas, lidos, sobrescrever, *acao, mostrado);
     Responde(p.res, 200,
              {{"alteracoes", static_cast<qint64>(mudancas.size())},
               {"mensagem", QString::fromUtf8("%1 no %2.").arg(AlteracoesGravadas(mudancas.size()), dono.Nome())}});

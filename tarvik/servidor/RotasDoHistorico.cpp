@@ -183,7 +183,7 @@ void Restaura(Pedido &p) {
         Responde(p.res, 200, resposta);
         return;
     }
-    GravaMudancas(p, dono, mudancas, dono.valores, sobrescrever, "restauracao");
+    GravaMudancas(p, dono, mudancas, dono.valores, sobrescrever, nucleo::Acao::Restauracao);
     resposta["mensagem"] = QString::fromUtf8("%1 no %2.").arg(AlteracoesGravadas(mudancas.size()), dono.Nome());
     Responde(p.res, 200, resposta);
 }

@@ -115,15 +115,18 @@ TEST(HistoricoCli, DuasGravacoesAoMesmoTempo) {
         EXPECT_EQ(rb.status, c.statusSegundo) << rb.erro.toStdString();
         const std::string onde = " from tConfHistorico where IdVeiculo = 100022 and Secao = 14 and Token = " +
                                  std::to_string(c.token) + " order by IdHistorico";
-        const auto historico = Linhas(b, "select ValorAnterior, ValorNovo" + onde);
+        const auto historico = Linhas(b, "select ValorAnterior, ValorNovo, Origem" + onde);
         if (c.statusSegundo != 0) {
             EXPECT_TRUE(rb.erro.contains(QString::fromUtf8("agora está \"%1\"").arg(c.primeiro))) << rb.erro.toStdString();
             ASSERT_EQ(historico.size(), 1u);
             EXPECT_EQ(historico[0][1], c.primeiro);
         } else {
+            EXPECT_EQ(historico.at(0).at(2), "linha-de-comando");
             ASSERT_EQ(historico.size(), 2u);
             EXPECT_EQ(historico[1][0], c.antesDoSegundo);
             EXPECT_EQ(historico[1][1], c.segundo);
+            // It did write over the first save's value.
+            EXPECT_EQ(historico[1][2], "sobrescrita");
         }
     }
 }

@@ -379,6 +379,27 @@ TEST(Servidor, DivergenciaEntreSessoes) {
             .at(0)
             .at(0),
         "1");
+
+    // The history's origin names what the save did: asked to write over, a
+    // save that found nothing to write over is its action's.
+    struct Caso {
+        const char *acao, *valor, *carregado;
+        const char *origem;
+    };
+    for (const Caso &caso : {Caso{"edicao", "51", "50", "servidor"}, Caso{"importacao", "52", "51", "importacao"},
+                             Caso{"importacao", "53", "30", "sobrescrita"},
+                             Caso{"restauracao", "54", "53", "restauracao"}}) {
+        SCOPED_TRACE(caso.valor);
+        QJsonObject pedido = Gravacao(100000, {Campo(14, 1, caso.valor, caso.carregado)}, true);
+        pedido["acao"] = caso.acao;
+        const Resposta r = z.Post("/api/v1/gravacoes", pedido);
+        ASSERT_EQ(r.status, 200) << r.Texto();
+        EXPECT_EQ(Linhas(b, "select Origem from tConfHistorico where IdVeiculo = 100000 and Secao = 14 and Token = 1 "
+                            "order by IdHistorico desc limit 1")
+                      .at(0)
+                      .at(0),
+                  caso.origem);
+    }
 }
 
 // The parameter catalogue changed under a session: every field of the next
