@@ -2,9 +2,9 @@
 // field, on the real window and through the core alone: time and
 // statements sent for each.
 #include "Apoio.h"
-#include "nucleo/Gravacao.h"
+#include "nucleo/edicao/Gravacao.h"
 #include "nucleo/Ligacao.h"
-#include "nucleo/Validacao.h"
+#include "nucleo/edicao/Validacao.h"
 #include "nucleo/banco/uBDados.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // statement is one round trip: the dry run reads 500 vehicles' values per
 // statement, the apply is one save per vehicle, a few statements per field.
 #include "Banco.h"
-#include "nucleo/Aplicacao.h"
+#include "nucleo/frota/Aplicacao.h"
 #include "nucleo/Ligacao.h"
 #include "nucleo/banco/uBDados.h"
 

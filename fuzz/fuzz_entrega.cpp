@@ -1,4 +1,4 @@
-#include "shell/Entrega.h"
+#include "janela/inicio/Entrega.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 
 #include "Arquivo.h"
 #include "Conexao.h"
-#include "nucleo/Donos.h"
+#include "nucleo/edicao/Donos.h"
 
 namespace cli {
 

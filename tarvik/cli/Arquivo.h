@@ -1,7 +1,7 @@
 // The configuration file read from disk; its form is the core's.
 #pragma once
 
-#include "nucleo/ArquivoDeConfiguracao.h"
+#include "nucleo/arquivos/ArquivoDeConfiguracao.h"
 
 namespace cli {
 

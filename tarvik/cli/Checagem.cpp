@@ -1,7 +1,7 @@
 #include "Checagem.h"
 
 #include "Status.h"
-#include "nucleo/Checagem.h"
+#include "nucleo/edicao/Checagem.h"
 
 namespace cli {
 

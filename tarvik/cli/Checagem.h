@@ -6,7 +6,7 @@
 #include "Arquivo.h"
 #include "Conexao.h"
 #include "Saida.h"
-#include "nucleo/Edicao.h"
+#include "nucleo/edicao/Edicao.h"
 
 #include <QCommandLineParser>
 

@@ -2,7 +2,7 @@
 
 #include "Senha.h"
 #include "Status.h"
-#include "nucleo/Historico.h"
+#include "nucleo/historico/Historico.h"
 #include "nucleo/ajustes/Configuracao.h"
 #include "nucleo/banco/BancoDemo.h"
 #include "texto/Cp1252.h"

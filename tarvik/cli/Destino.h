@@ -1,7 +1,7 @@
 // The files that tarvik-cli writes where it is told (--saida, --relatorio).
 #pragma once
 
-#include "nucleo/ArquivoDeSaida.h"
+#include "nucleo/arquivos/ArquivoDeSaida.h"
 
 namespace cli {
 

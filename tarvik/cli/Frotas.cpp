@@ -3,12 +3,12 @@
 #include "RelatorioDoLote.h"
 #include "Status.h"
 #include "Subcomando.h"
-#include "nucleo/Aplicacao.h"
-#include "nucleo/ArquivoDeSaida.h"
-#include "nucleo/Desfazer.h"
-#include "nucleo/FonteDoLote.h"
-#include "nucleo/Gravacao.h"
-#include "nucleo/VezDoLote.h"
+#include "nucleo/frota/Aplicacao.h"
+#include "nucleo/arquivos/ArquivoDeSaida.h"
+#include "nucleo/frota/Desfazer.h"
+#include "nucleo/frota/FonteDoLote.h"
+#include "nucleo/edicao/Gravacao.h"
+#include "nucleo/frota/VezDoLote.h"
 #include "texto/InteiroTexto.h"
 
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "Checagem.h"
 #include "Status.h"
 #include "Subcomando.h"
-#include "nucleo/Gravacao.h"
-#include "nucleo/Historico.h"
+#include "nucleo/edicao/Gravacao.h"
+#include "nucleo/historico/Historico.h"
 #include "texto/InteiroTexto.h"
 
 #include <QDateTime>

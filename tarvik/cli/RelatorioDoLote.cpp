@@ -1,6 +1,6 @@
 #include "RelatorioDoLote.h"
 
-#include "nucleo/Csv.h"
+#include "nucleo/arquivos/Csv.h"
 
 namespace cli {
 

@@ -5,9 +5,9 @@
 
 #include "EscritorJson.h"
 #include "Saida.h"
-#include "nucleo/LinhaDoLote.h"
+#include "nucleo/frota/LinhaDoLote.h"
 
-#include "nucleo/ArquivoDeSaida.h"
+#include "nucleo/arquivos/ArquivoDeSaida.h"
 
 #include <QBuffer>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "Saida.h"
 
 #include "Status.h"
-#include "nucleo/Csv.h"
-#include "nucleo/TextoJson.h"
+#include "nucleo/arquivos/Csv.h"
+#include "nucleo/arquivos/TextoJson.h"
 
 #include <QRegularExpression>
 #include <algorithm>

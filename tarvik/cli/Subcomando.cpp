@@ -2,7 +2,7 @@
 
 #include "Senha.h"
 #include "Status.h"
-#include "nucleo/PadraoDeNome.h"
+#include "nucleo/arquivos/PadraoDeNome.h"
 #include "nucleo/ajustes/uConfig.h"
 #include "texto/InteiroTexto.h"
 

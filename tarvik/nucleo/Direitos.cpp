@@ -1,6 +1,6 @@
 #include "Direitos.h"
 
-#include "Guarda.h"
+#include "nucleo/edicao/Guarda.h"
 #include "Sessao.h"
 #include "nucleo/ajustes/uConfig.h"
 

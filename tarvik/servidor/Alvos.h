@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Corpo.h"
-#include "nucleo/Donos.h"
+#include "nucleo/edicao/Donos.h"
 
 namespace servidor {
 

@@ -2,7 +2,7 @@
 // that tarvik-cli gives a file on disk.
 #pragma once
 
-#include "nucleo/ArquivoDeConfiguracao.h"
+#include "nucleo/arquivos/ArquivoDeConfiguracao.h"
 
 namespace servidor {
 

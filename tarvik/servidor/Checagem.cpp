@@ -1,7 +1,7 @@
 #include "Checagem.h"
 
 #include "Respostas.h"
-#include "nucleo/Checagem.h"
+#include "nucleo/edicao/Checagem.h"
 
 #include <QJsonObject>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Alvos.h"
-#include "nucleo/Validacao.h"
+#include "nucleo/edicao/Validacao.h"
 
 #include <QJsonArray>
 

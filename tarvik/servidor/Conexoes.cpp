@@ -1,6 +1,6 @@
 #include "Conexoes.h"
 
-#include "nucleo/Guarda.h"
+#include "nucleo/edicao/Guarda.h"
 #include "nucleo/ajustes/Configuracao.h"
 #include "nucleo/banco/BancoDemo.h"
 #include "texto/Cp1252.h"

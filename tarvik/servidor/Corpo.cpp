@@ -1,7 +1,7 @@
 #include "Corpo.h"
 
 #include "Respostas.h"
-#include "nucleo/JsonEstrito.h"
+#include "nucleo/arquivos/JsonEstrito.h"
 #include "texto/InteiroTexto.h"
 
 #include <QJsonDocument>

@@ -2,8 +2,8 @@
 
 #include "Respostas.h"
 #include "SessaoWeb.h"
-#include "nucleo/Confirmacao.h"
-#include "nucleo/Guarda.h"
+#include "nucleo/edicao/Confirmacao.h"
+#include "nucleo/edicao/Guarda.h"
 #include "nucleo/valores/ClasseValor.h"
 #include "texto/Cp1252.h"
 

@@ -5,7 +5,7 @@
 
 #include "Alvos.h"
 #include "Servidor.h"
-#include "nucleo/Edicao.h"
+#include "nucleo/edicao/Edicao.h"
 
 namespace servidor {
 

@@ -1,8 +1,8 @@
 #include "LinhasDoLote.h"
 
-#include "nucleo/Checagem.h"
-#include "nucleo/Csv.h"
-#include "nucleo/LinhaDoLote.h"
+#include "nucleo/edicao/Checagem.h"
+#include "nucleo/arquivos/Csv.h"
+#include "nucleo/frota/LinhaDoLote.h"
 
 #include <QJsonObject>
 

@@ -3,7 +3,7 @@
 // report.
 #pragma once
 
-#include "nucleo/Plano.h"
+#include "nucleo/frota/Plano.h"
 
 #include <QJsonArray>
 #include <string>

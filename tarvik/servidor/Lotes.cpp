@@ -2,7 +2,7 @@
 
 #include "Aleatorio.h"
 #include "LinhasDoLote.h"
-#include "nucleo/VezDoLote.h"
+#include "nucleo/frota/VezDoLote.h"
 
 #include <QJsonArray>
 #include <algorithm>

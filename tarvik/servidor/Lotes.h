@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Conexoes.h"
-#include "nucleo/Aplicacao.h"
+#include "nucleo/frota/Aplicacao.h"
 
 #include <QJsonObject>
 #include <deque>

@@ -3,7 +3,7 @@
 #include "Corpo.h"
 #include "Respostas.h"
 #include "Servidor.h"
-#include "nucleo/Guarda.h"
+#include "nucleo/edicao/Guarda.h"
 
 namespace servidor {
 

@@ -7,8 +7,8 @@
 #include "Escrita.h"
 #include "Respostas.h"
 #include "Servidor.h"
-#include "nucleo/ArquivoDeConfiguracao.h"
-#include "nucleo/Gravacao.h"
+#include "nucleo/arquivos/ArquivoDeConfiguracao.h"
+#include "nucleo/edicao/Gravacao.h"
 
 #include <QDateTime>
 

@@ -3,7 +3,7 @@
 #include "Alvos.h"
 #include "Respostas.h"
 #include "Servidor.h"
-#include "nucleo/PadraoDeNome.h"
+#include "nucleo/arquivos/PadraoDeNome.h"
 #include "texto/InteiroTexto.h"
 
 namespace servidor {

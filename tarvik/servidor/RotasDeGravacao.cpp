@@ -8,7 +8,7 @@
 #include "Escrita.h"
 #include "Respostas.h"
 #include "Servidor.h"
-#include "nucleo/Gravacao.h"
+#include "nucleo/edicao/Gravacao.h"
 
 
 namespace servidor {

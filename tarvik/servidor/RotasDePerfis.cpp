@@ -5,7 +5,7 @@
 #include "Checagem.h"
 #include "Respostas.h"
 #include "Servidor.h"
-#include "nucleo/Gravacao.h"
+#include "nucleo/edicao/Gravacao.h"
 
 namespace servidor {
 

@@ -7,8 +7,8 @@
 #include "Respostas.h"
 #include "Servidor.h"
 #include "nucleo/Direitos.h"
-#include "nucleo/Gravacao.h"
-#include "nucleo/Historico.h"
+#include "nucleo/edicao/Gravacao.h"
+#include "nucleo/historico/Historico.h"
 #include "texto/InteiroTexto.h"
 
 #include <QDateTime>

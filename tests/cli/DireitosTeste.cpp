@@ -4,7 +4,7 @@
 #include "Execucao.h"
 #include "Logins.h"
 #include "dbvia.h"
-#include "nucleo/Gravacao.h"
+#include "nucleo/edicao/Gravacao.h"
 #include "nucleo/Ligacao.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Apoio.h"
 
-#include "plataforma/Setas.h"
-#include "profiles/uGravaPerfil.h"
-#include "shell/uConexao.h"
+#include "janela/plataforma/Setas.h"
+#include "janela/perfis/uGravaPerfil.h"
+#include "janela/inicio/uConexao.h"
 #include "texto/Cp1252.h"
 
 #include <QApplication>

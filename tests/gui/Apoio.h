@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Banco.h"
-#include "editor/uTarvik.h"
-#include "plataforma/Mensagens.h"
+#include "janela/editor/uTarvik.h"
+#include "janela/plataforma/Mensagens.h"
 
 #include <QLineEdit>
 #include <QTest>

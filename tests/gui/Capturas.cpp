@@ -3,8 +3,8 @@
 // history of a vehicle with dozens of saves.
 //   Capturas <folder>
 #include "Apoio.h"
-#include "historico/uHistorico.h"
-#include "plataforma/Setas.h"
+#include "janela/historico/uHistorico.h"
+#include "janela/plataforma/Setas.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 // The vehicle lookup: its outcomes, the edit gate, the field rule, typing,
 // and the faults it must not make.
 #include "Apoio.h"
-#include "plataforma/Abas.h"
-#include "shell/uConexao.h"
+#include "janela/plataforma/Abas.h"
+#include "janela/inicio/uConexao.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>

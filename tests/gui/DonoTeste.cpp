@@ -3,10 +3,10 @@
 // happened meanwhile (a copy in profile mode, an import, a modal question,
 // another operator's save).
 #include "Apoio.h"
-#include "historico/uHistorico.h"
-#include "plataforma/Setas.h"
-#include "profiles/uGravaPerfil.h"
-#include "profiles/uImportar.h"
+#include "janela/historico/uHistorico.h"
+#include "janela/plataforma/Setas.h"
+#include "janela/perfis/uGravaPerfil.h"
+#include "janela/perfis/uImportar.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 // catalogue still loads, numbers set whole, errors reported where they
 // happen, a missing catalogue said and retried.
 #include "Apoio.h"
-#include "plataforma/Abas.h"
-#include "plataforma/Setas.h"
-#include "profiles/uImportar.h"
-#include "shell/uConexao.h"
+#include "janela/plataforma/Abas.h"
+#include "janela/plataforma/Setas.h"
+#include "janela/perfis/uImportar.h"
+#include "janela/inicio/uConexao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Faults against a PostgreSQL server of the test's own: the server stops,
 // the session dies in the middle of a transaction.
 #include "Apoio.h"
-#include "plataforma/Abas.h"
-#include "profiles/uGravaPerfil.h"
-#include "shell/uConexao.h"
+#include "janela/plataforma/Abas.h"
+#include "janela/perfis/uGravaPerfil.h"
+#include "janela/inicio/uConexao.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // filterable table, the apply with its own connection, the report as CSV;
 // the window's own connection still serves afterwards.
 #include "Apoio.h"
-#include "frota/uFrota.h"
-#include "nucleo/Desfazer.h"
+#include "janela/frota/uFrota.h"
+#include "nucleo/frota/Desfazer.h"
 #include "nucleo/Ligacao.h"
 
 #include <QComboBox>

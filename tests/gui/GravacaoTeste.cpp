@@ -1,7 +1,7 @@
 // Rule validation and saving, read back over a second connection.
 #include "Apoio.h"
-#include "plataforma/Abas.h"
-#include "shell/uConexao.h"
+#include "janela/plataforma/Abas.h"
+#include "janela/inicio/uConexao.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,11 +2,11 @@
 // values, who, origin and one save id; nothing written without it; a
 // database without the table saves as before and says so once.
 #include "Apoio.h"
-#include "historico/uHistorico.h"
+#include "janela/historico/uHistorico.h"
 #include "nucleo/Sessao.h"
-#include "plataforma/Setas.h"
-#include "profiles/uGravaPerfil.h"
-#include "profiles/uImportar.h"
+#include "janela/plataforma/Setas.h"
+#include "janela/perfis/uGravaPerfil.h"
+#include "janela/perfis/uImportar.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // Two processes: a second start hands its vehicle and tab to the first.
 #include "Apoio.h"
 #include "Banco.h"
-#include "shell/Inicio.h"
-#include "shell/InstanciaUnica.h"
+#include "janela/inicio/Inicio.h"
+#include "janela/inicio/InstanciaUnica.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 // other than what the operator sees.
 #include "Apoio.h"
 #include "dbvia.h"
-#include "plataforma/Abas.h"
-#include "plataforma/Setas.h"
-#include "profiles/uGravaPerfil.h"
+#include "janela/plataforma/Abas.h"
+#include "janela/plataforma/Setas.h"
+#include "janela/perfis/uGravaPerfil.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The main window, the connection supervisor and the editor built from the
 // catalogue, on a real database.
 #include "Apoio.h"
-#include "plataforma/Abas.h"
-#include "shell/uConexao.h"
+#include "janela/plataforma/Abas.h"
+#include "janela/inicio/uConexao.h"
 
 #include <QFile>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 // reused on reconnection, and never written anywhere.
 #include "Apoio.h"
 #include "nucleo/ajustes/LoginLembrado.h"
-#include "shell/uLogin.h"
+#include "janela/inicio/uLogin.h"
 
 #include <QLabel>
 #include <QPushButton>

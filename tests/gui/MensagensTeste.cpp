@@ -1,6 +1,6 @@
 // The real message box: its buttons in Portuguese, left to right in the
 // order its text names them, and the one clicked is the one answered.
-#include "plataforma/Mensagens.h"
+#include "janela/plataforma/Mensagens.h"
 
 #include <QApplication>
 #include <QPushButton>

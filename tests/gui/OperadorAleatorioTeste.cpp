@@ -10,11 +10,11 @@
 #include "Apoio.h"
 #include "CadeiaHistorico.h"
 #include "Execucao.h"
-#include "historico/uHistorico.h"
+#include "janela/historico/uHistorico.h"
 #include "nucleo/Catalogo.h"
-#include "plataforma/Setas.h"
-#include "profiles/uGravaPerfil.h"
-#include "profiles/uImportar.h"
+#include "janela/plataforma/Setas.h"
+#include "janela/perfis/uGravaPerfil.h"
+#include "janela/perfis/uImportar.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // Profiles: browsing, saving as a profile, deleting, importing.
 #include "Apoio.h"
-#include "plataforma/Abas.h"
-#include "profiles/uGravaPerfil.h"
-#include "profiles/uImportar.h"
-#include "shell/uConexao.h"
+#include "janela/plataforma/Abas.h"
+#include "janela/perfis/uGravaPerfil.h"
+#include "janela/perfis/uImportar.h"
+#include "janela/inicio/uConexao.h"
 
 #include "nucleo/Ligacao.h"
 

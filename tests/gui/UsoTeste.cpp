@@ -1,8 +1,8 @@
 // Small things an operator meets all day: Tab, Delete, long texts, and an
 // error report that quotes data from the database.
 #include "Apoio.h"
-#include "plataforma/Abas.h"
-#include "plataforma/Setas.h"
+#include "janela/plataforma/Abas.h"
+#include "janela/plataforma/Setas.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 // The parameter catalogue changed by another hand while a session holds the
 // old one: no value is shown or written under another field.
 #include "Banco.h"
-#include "nucleo/Donos.h"
-#include "nucleo/Gravacao.h"
+#include "nucleo/edicao/Donos.h"
+#include "nucleo/edicao/Gravacao.h"
 #include "nucleo/Ligacao.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // it said, keeps the guard, and all or nothing writes nothing on a failure;
 // an undo puts the values back.
 #include "Banco.h"
-#include "nucleo/Aplicacao.h"
-#include "nucleo/Desfazer.h"
-#include "nucleo/Gravacao.h"
+#include "nucleo/frota/Aplicacao.h"
+#include "nucleo/frota/Desfazer.h"
+#include "nucleo/edicao/Gravacao.h"
 #include "nucleo/Ligacao.h"
 
 #include <gtest/gtest.h>

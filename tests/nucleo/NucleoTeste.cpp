@@ -1,10 +1,10 @@
 // The core on its own, with no QApplication and no window: lookups, the
 // gate's reasons, every failure of a check, and saves read back.
 #include "Banco.h"
-#include "nucleo/Gravacao.h"
-#include "nucleo/Historico.h"
+#include "nucleo/edicao/Gravacao.h"
+#include "nucleo/historico/Historico.h"
 #include "nucleo/Ligacao.h"
-#include "nucleo/Validacao.h"
+#include "nucleo/edicao/Validacao.h"
 
 #include <gtest/gtest.h>
 

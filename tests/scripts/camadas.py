@@ -10,18 +10,20 @@ import sys
 
 RAIZ = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tarvik')
 
-# The core's own rooms, below the core's domain files.
+# The core's own rooms below its domain, and its domain rooms.
 SUBNUCLEO = {'nucleo/sql', 'nucleo/valores', 'nucleo/banco', 'nucleo/ajustes'}
-JANELA = {'plataforma', 'shell', 'editor', 'profiles', 'historico', 'frota'}
+NUCLEO = {'nucleo', 'nucleo/edicao', 'nucleo/frota', 'nucleo/historico', 'nucleo/arquivos'}
+# The window face: one room, its widget platform at the bottom.
+JANELA = {'janela', 'janela/plataforma', 'janela/inicio', 'janela/editor', 'janela/perfis', 'janela/historico',
+          'janela/frota'}
 PERMITIDOS = {
     'texto': {'texto'},
     'sub': {'texto'} | SUBNUCLEO,
-    'nucleo': {'texto', 'nucleo'} | SUBNUCLEO,
-    'cli': {'texto', 'nucleo', 'cli'} | SUBNUCLEO,
-    'servidor': {'texto', 'nucleo', 'servidor'} | SUBNUCLEO,
-    'plataforma': {'texto', 'plataforma'},
-    'janela': {'texto', 'nucleo'} | SUBNUCLEO | JANELA,
-    '.': {'shell'},  # main.cpp starts the window
+    'nucleo': {'texto'} | NUCLEO | SUBNUCLEO,
+    'cli': {'texto', 'cli'} | NUCLEO | SUBNUCLEO,
+    'servidor': {'texto', 'servidor'} | NUCLEO | SUBNUCLEO,
+    'plataforma': {'texto', 'janela/plataforma'},
+    'janela': {'texto'} | NUCLEO | SUBNUCLEO | JANELA,
 }
 
 
@@ -34,7 +36,9 @@ def sala(caminho):
 def regra(pasta):
     if pasta in SUBNUCLEO:
         return 'sub'
-    if pasta in ('plataforma',):
+    if pasta in NUCLEO:
+        return 'nucleo'
+    if pasta == 'janela/plataforma':
         return 'plataforma'
     if pasta in JANELA:
         return 'janela'

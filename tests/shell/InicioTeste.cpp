@@ -1,5 +1,5 @@
 // The window's start-up: the hand-off to a running window.
-#include "shell/InstanciaUnica.h"
+#include "janela/inicio/InstanciaUnica.h"
 
 #include <gtest/gtest.h>
 

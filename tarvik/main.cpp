@@ -1,3 +1,0 @@
-#include "shell/Inicio.h"
-
-int main(int argc, char **argv) { return ExecutaTarvik(argc, argv); }
