@@ -80,6 +80,7 @@ class Operador {
     void PaginaRestaura();
     void MudaCatalogo();
     std::string CampoComOutroValor(TfMain &w);
+    void PaginaMostraOsGuardados(const Resposta &lido, const std::string &numero);
     std::string OrigemForaDoEsperado();
 
     const Banco &banco;
@@ -224,6 +225,7 @@ void Operador::PaginaGrava(int rodada) {
     const std::string numero = perfil ? "-" + std::to_string(1 + Ate(2)) : VeiculosConhecidos[Ate(2)].toStdString();
     const Resposta lido = pagina.Get(std::string(perfil ? "/api/v1/perfis/" : "/api/v1/veiculos/") + numero);
     if (lido.status != 200) return;
+    if (!perfil) PaginaMostraOsGuardados(lido, numero);
     const auto [s, t] = Campos[Ate(Campos.size())];
     QString carregado;
     for (const QJsonValue &c : lido.corpo["campos"].toArray())
@@ -267,6 +269,18 @@ void Operador::MudaCatalogo() {
                           "values (14, 0, 'i', '', '', 'Novo')");
     else
         ExecutaCli(banco, "delete from tVeiculoConfig where Secao = 14 and Token = 0");
+}
+
+// What the page was sent for each field of a vehicle is what that field stores.
+void Operador::PaginaMostraOsGuardados(const Resposta &lido, const std::string &numero) {
+    for (const QJsonValue &c : lido.corpo["campos"].toArray()) {
+        const int s = c["secao"].toInt(), t = c["token"].toInt();
+        const std::string guardado = ValorGuardado(banco, std::stoi(numero), s, t);
+        if (Cp1252(c["valor"].toString().toStdString()) != guardado && quebraDaGravacao.empty())
+            quebraDaGravacao = "a página recebeu \"" + c["valor"].toString().toStdString() + "\" em " +
+                               std::to_string(s) + "." + std::to_string(t) + " do veículo " + numero +
+                               ", que guarda \"" + guardado + "\"";
+    }
 }
 
 // Right after a lookup of a vehicle, a field that shows another field's value.
