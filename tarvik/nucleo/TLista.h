@@ -19,6 +19,26 @@ struct TLista {
     int32_t Linha = 0;
 };
 
+// Where each entry stands on screen: a tab per section, rows from 1 within
+// it. Given the entries in catalogue order, as the connection thread reads
+// them and as a rebuild after a catalogue change walks them.
+class NumeracaoDosCampos {
+  public:
+    // Sets the entry's row; its tab.
+    int32_t Numera(TLista &e) {
+        if (e.Secao > secaoAnterior) {
+            linha = 1;
+            secaoAnterior = e.Secao;
+            ++aba;
+        }
+        e.Linha = linha++;
+        return aba;
+    }
+
+  private:
+    int32_t aba = -1, secaoAnterior = -1, linha = 1;
+};
+
 // Frees a whole chain.
 inline void LiberaLista(TLista *lista) {
     while (lista) {

@@ -120,9 +120,8 @@ void TfMain::RecriaCampos() {
     LiberaLista(listaCampos);
     listaCampos = nullptr;
     DefineCarregado(std::nullopt);
-    // Numbered as the connection thread numbers the list it reads.
     TLista **fim = &listaCampos;
-    int32_t aba = -1, secaoAnterior = -1, linha = 0;
+    NumeracaoDosCampos numeracao;
     for (const nucleo::Entrada &entrada : catalogo) {
         auto *e = new TLista;
         e->Secao = entrada.secao;
@@ -131,12 +130,7 @@ void TfMain::RecriaCampos() {
         e->Sufixo = entrada.sufixo;
         e->Faixa = entrada.faixa;
         e->Descricao = entrada.descricao;
-        if (entrada.secao > secaoAnterior) {
-            linha = 1;
-            secaoAnterior = entrada.secao;
-            ++aba;
-        }
-        e->Linha = linha++;
+        const int32_t aba = numeracao.Numera(*e);
         *fim = e;
         fim = &e->Prox;
         CriaCampo(aba, e);

@@ -58,24 +58,15 @@ void ThrConexaoBD::run() {
 
 bool ThrConexaoBD::LeCatalogo() {
     if (ExecSQL(FConexao, textoCatalogo.c_str()) <= 0) return false;
-    int32_t secaoAnterior = -1;
-    int32_t posicao = 0;
-    FAba = -1;
+    NumeracaoDosCampos numeracao;
     FAtual = nullptr;
     while (Fetch(FConexao) > 0) {
         TLista *nova = LeEntrada();
-        if (nova->Secao > secaoAnterior) {
-            posicao = 1;
-            secaoAnterior = nova->Secao;
-            ++FAba;
-        }
-        nova->Linha = posicao;
+        const int32_t aba = numeracao.Numera(*nova);
         if (FAtual == nullptr) Sincroniza([this, nova] { janela->DefineListaCampos(nova); });
         else FAtual->Prox = nova;
         FAtual = nova;
-        const int32_t aba = FAba;
         Sincroniza([this, aba, nova] { janela->MostraCampo(aba, nova); });
-        ++posicao;
     }
     if (FAtual == nullptr) return false;
     Sincroniza([this] { janela->AtualizaAbas(); });

@@ -51,7 +51,6 @@ class ThrConexaoBD : public QThread {
     Segredo textoConexao;
     std::string textoCatalogo;
     int32_t FResultado = -1;
-    int32_t FAba = -1;
     TLista *FAtual = nullptr;
     std::mutex passagem;
     std::condition_variable terminou;
