@@ -155,7 +155,7 @@ for banco in sqlite postgresql; do
   repete="TARVIK_SEMENTE=$semente TARVIK_PASSOS=${TARVIK_PASSOS:-300} TARVIK_BANCO=$banco $build/tests/OperadorAleatorioTeste"
   echo "semente $semente em $banco (repetir: $repete)"
   if ! saida=$(TARVIK_BANCO=$banco TARVIK_SEMENTE=$semente TARVIK_PASSOS=${TARVIK_PASSOS:-300} \
-    timeout 900 "$build/tests/OperadorAleatorioTeste" 2>&1); then
+    QTEST_FUNCTION_TIMEOUT=900000 timeout 900 "$build/tests/OperadorAleatorioTeste" 2>&1); then
     grep -v QWARN <<<"$saida"
     echo "A semente $semente falhou em $banco. Repita com:"
     echo "  $repete"

@@ -61,14 +61,6 @@ int Validar(const QCommandLineParser &p, Terminal &t) {
     return Falhas;
 }
 
-// The text that would be stored (an integer in its canonical form), so that
-// "0x1E" and "30" are the same value, as gravar sees them.
-QString ComoGravado(const nucleo::Entrada &e, const QString &texto) {
-    if (texto.isEmpty()) return texto;
-    const std::optional<std::string> gravado = PreparaValor(e.secao, e.token, ParaBanco(texto));
-    return gravado ? DoBanco(*gravado) : texto;
-}
-
 int Diferencas(const QCommandLineParser &p, Terminal &t) {
     const Formato formato = LeFormato(p.value("formato"));
     const QStringList nomes = p.positionalArguments();
@@ -94,7 +86,7 @@ int Diferencas(const QCommandLineParser &p, Terminal &t) {
         if (b == campos[1].end()) continue;
         ++comparados;
         const nucleo::Entrada &e = conexao.Catalogo()[posicao];
-        if (ComoGravado(e, a) == ComoGravado(e, b->second)) continue;
+        if (nucleo::ComoGravado(e, a) == nucleo::ComoGravado(e, b->second)) continue;
         tabela.linhas.push_back(
             {QString::number(e.secao), QString::number(e.token), e.descricao, a, b->second});
     }

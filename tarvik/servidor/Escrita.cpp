@@ -47,12 +47,6 @@ void ConfirmaSemResposta(Pedido &p, const Dono &dono, const std::vector<nucleo::
     throw Recusa{409, TipoDe(r.falha), r.mensagem, {{"campos", campos}}};
 }
 
-QString ComoGravado(const nucleo::Entrada &e, const QString &valor) {
-    if (valor.isEmpty()) return valor;
-    const std::optional<std::string> preparado = PreparaValor(e.secao, e.token, ParaBanco(valor));
-    return preparado ? DoBanco(*preparado) : valor;
-}
-
 void GravaMudancas(Pedido &p, const Dono &dono, const std::vector<nucleo::Mudanca> &mudancas,
                    const nucleo::Valores &lidos, bool sobrescrever, nucleo::Acao acao,
                    const std::optional<nucleo::Veiculo> &veiculoLido) {

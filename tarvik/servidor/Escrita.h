@@ -9,8 +9,7 @@
 
 namespace servidor {
 
-// The text that would be stored for a value, so that "0x1E" and "30" are the same.
-QString ComoGravado(const nucleo::Entrada &e, const QString &valor);
+using nucleo::ComoGravado;
 
 // Saves the changes of acao, with lidos (by catalogue position) as the
 // guard's reference; refuses as described above.

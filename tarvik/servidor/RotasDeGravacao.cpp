@@ -25,20 +25,22 @@ nucleo::ValoresAChecar AChecar(const std::vector<CampoPedido> &campos) {
 
 // The tracker and firmware the client showed when its edits were made
 // ("carregado": {"rastreador": N, "versao": "…"}), if it sent them: a vehicle
-// that changed since is refused before its new rules are even asked.
+// whose tracker or firmware changed since is refused before its new rules
+// are even asked. One that was not editable then either is refused as such.
 std::optional<nucleo::Veiculo> VeiculoMostrado(const Corpo &corpo, const Dono &dono) {
-    if (!corpo.Tem("carregado") || !dono.veiculo) return std::nullopt;
+    if (!corpo.Tem("carregado")) return std::nullopt;
+    if (!dono.veiculo)
+        EntradaInvalida(QString::fromUtf8("\"carregado\" descreve o rastreador de um veículo; um perfil não o leva."));
     const Corpo carregado(corpo.Objeto("carregado"), "carregado", {"rastreador", "versao"});
     nucleo::Veiculo mostrado = *dono.veiculo;
-    mostrado.modelo = carregado.Inteiro("rastreador");
+    // A tracker shown under the model it is read as (1410 as 1310) is the same.
+    mostrado.modelo = nucleo::ModeloLido(carregado.Inteiro("rastreador"));
     mostrado.versao = carregado.Texto("versao");
-    const QString mudanca = nucleo::MudancaDoVeiculo(mostrado, &*dono.veiculo);
-    if (!mudanca.isEmpty())
-        Recusar(409, "veiculo-mudou",
-                QString::fromUtf8("O %1 mudou desde que foi consultado: %2.\nAs alterações não foram gravadas. "
-                                  "Consulte o veículo de novo.")
-                    .arg(dono.Nome(), mudanca));
-    return mostrado;
+    if (mostrado.modelo == dono.veiculo->modelo && mostrado.versao == dono.veiculo->versao) return mostrado;
+    Recusar(409, "veiculo-mudou",
+            QString::fromUtf8("O %1 mudou desde que foi consultado: %2.\nAs alterações não foram gravadas. "
+                              "Consulte o veículo de novo.")
+                .arg(dono.Nome(), nucleo::MudancaDoVeiculo(mostrado, &*dono.veiculo)));
 }
 
 void Valida(Pedido &p) {

@@ -213,33 +213,61 @@ TEST_F(FrotaCli, DesfazerTudoOuNadaComVeiculoAlterado) {
         EXPECT_EQ(ValorGuardado(banco, escritos[k], 14, 1), original) << escritos[k];
 }
 
-// A vehicle whose tracker or firmware changes while the run writes the ones
-// before it is not written under the rules of the dry run.
+// A vehicle whose tracker or firmware changes while the run waits is not
+// written under the rules of the dry run: one at a time (batched or not),
+// the run writes the others; all or nothing, it writes none.
 TEST_F(FrotaCli, VeiculoMudaDuranteAAplicacao) {
     if (banco.sgbd != Sgbd::Postgresql) GTEST_SKIP() << "SQLite tem um só escritor por vez";
+    struct Caso {
+        const char *nome;
+        QStringList opcoes;
+        std::map<QString, QString> ambiente;
+        const char *trava;    // held by another session until the run waits on it
+        bool consultiva;      // the lock is an advisory one (else a table's, in an open transaction)
+        const char *esperado; // 14.1 of 300001 afterwards
+    };
+    const std::string original = ValorGuardado(banco, 300001, 14, 1);
+    const Caso casos[] = {
+        {"um a um, em lotes", {}, {}, "select pg_advisory_lock(300001, ascii('P'));", true, "7"},
+        {"um a um, um comando por vez", {}, {{"TARVIK_LOTES", "nao"}}, "select pg_advisory_lock(300001, ascii('P'));",
+         true, "7"},
+        {"tudo ou nada", {"--tudo-ou-nada"}, {}, "begin; lock table tConfVeiculo in row exclusive mode;", false,
+         original.c_str()},
+    };
     const QString so141 = EscreveArquivo("so141.json", Configuracao({{14, 1, "7"}}));
-    const std::string original = ValorGuardado(banco, 300002, 14, 1);
-    // The run stops at its first vehicle, past the check of the whole plan.
-    ClienteSegurado trava(banco);
-    trava.Envia("select pg_advisory_lock(300001, ascii('P'));");
-    EsperaQue(banco, TravasConsultivas(banco), 1, "a trava do veículo 300001");
-    Execucao e;
-    std::thread t([&] { e = RodaCli(banco, {"aplicar", "--arquivo", so141, "--veiculos", "300001,300002,300003"}); });
-    EsperaQue(banco, EsperandoTrava(banco), 1, "a aplicação parada no veículo 300001");
-    ExecutaCli(banco, "update tVeiculo set Rastreador = 1310 where IdTerminal = 300002; "
-                      "update tVeiculo set Versao = '3.0' where IdTerminal = 300003;");
-    trava.Envia("select pg_advisory_unlock(300001, ascii('P'));");
-    trava.Termina();
-    t.join();
-    EXPECT_EQ(e.status, 1) << e.erro.toStdString();
-    EXPECT_EQ(ValorGuardado(banco, 300001, 14, 1), "7");
-    EXPECT_EQ(ValorGuardado(banco, 300002, 14, 1), original);
-    EXPECT_EQ(ValorGuardado(banco, 300003, 14, 1), original);
-    EXPECT_TRUE(e.saida.contains(U("o rastreador mudou de 454 para 1310 desde a simulação; simule de novo")))
-        << e.saida.toStdString();
-    EXPECT_TRUE(e.saida.contains(U("o firmware mudou de 2.0 para 3.0 desde a simulação"))) << e.saida.toStdString();
-    EXPECT_EQ(Conta(banco, "select count(*) from tConfHistorico where IdVeiculo in (300002, 300003)"), 0);
-
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ExecutaCli(banco, "update tVeiculo set Rastreador = 454, Versao = '1.0' where IdTerminal = 300002; "
+                          "update tVeiculo set Versao = '2.0' where IdTerminal = 300003; "
+                          "update tConfVeiculo set Valor = '" + original + "' where Secao = 14 and Token = 1 "
+                          "and IdVeiculo between 300001 and 300003 and Status = 'P'");
+        const auto historicoAntes = Conta(banco, "select count(*) from tConfHistorico");
+        ClienteSegurado trava(banco);
+        trava.Envia(c.trava);
+        EsperaQue(banco, c.consultiva ? TravasConsultivas(banco) : TransacaoAberta(banco), 1,
+                  "a trava que para a aplicação");
+        Execucao e;
+        std::thread t([&] {
+            e = RodaCli(banco.textoConexao,
+                        QStringList{"aplicar", "--arquivo", so141, "--veiculos", "300001,300002,300003"} + c.opcoes,
+                        Ambiente{{}, c.ambiente});
+        });
+        EsperaQue(banco, EsperandoTrava(banco), 1, "a aplicação parada na trava");
+        ExecutaCli(banco, "update tVeiculo set Rastreador = 1310 where IdTerminal = 300002; "
+                          "update tVeiculo set Versao = '3.0' where IdTerminal = 300003;");
+        trava.Termina(); // its session ends, and with it the lock
+        t.join();
+        EXPECT_EQ(e.status, 1) << e.erro.toStdString();
+        EXPECT_EQ(ValorGuardado(banco, 300001, 14, 1), c.esperado);
+        EXPECT_EQ(ValorGuardado(banco, 300002, 14, 1), original);
+        EXPECT_EQ(ValorGuardado(banco, 300003, 14, 1), original);
+        const QString tudo = e.saida + e.erro;
+        EXPECT_TRUE(tudo.contains(U("o rastreador mudou de 454 para 1310 desde a simulação; simule de novo")))
+            << tudo.toStdString();
+        EXPECT_TRUE(tudo.contains(U("o firmware mudou de 2.0 para 3.0 desde a simulação"))) << tudo.toStdString();
+        EXPECT_EQ(Conta(banco, "select count(*) from tConfHistorico where IdVeiculo in (300002, 300003)"), 0);
+        EXPECT_EQ(Conta(banco, "select count(*) from tConfHistorico"), historicoAntes + (c.esperado == original ? 0 : 1));
+    }
     // Simulated again, the vehicle under its new firmware is written.
     const Execucao outra = RodaCli(banco, {"aplicar", "--arquivo", so141, "--veiculos", "300003"});
     EXPECT_EQ(outra.status, 0) << outra.erro.toStdString();

@@ -88,11 +88,14 @@ TEST(HistoricoCli, DuasGravacoesAoMesmoTempo) {
         const char *primeiro, *segundo;
         bool sobrescrever;
         int statusSegundo;
-        const char *antesDoSegundo; // in the history; "" when refused
+        const char *antesDoSegundo; // in the history; "" when refused, none when it had nothing to write
     };
-    // 14.3 had no value on 100022; 14.1 had one.
-    for (Caso c : {Caso{3, "1", "0", false, 3, ""}, Caso{1, "33", "34", true, 0, "33"}}) {
-        SCOPED_TRACE(c.token);
+    // 14.3 had no value on 100022; 14.1 had one. Written over with what the
+    // first save already stored, nothing of the first is replaced: no row.
+    for (Caso c : {Caso{3, "1", "0", false, 3, ""}, Caso{1, "33", "34", true, 0, "33"},
+                   Caso{1, "35", "35", true, 0, nullptr}}) {
+        SCOPED_TRACE(c.primeiro);
+        const std::string desde = Linhas(b, "select coalesce(max(IdHistorico), 0) from tConfHistorico").at(0).at(0);
         const QString a = EscreveArquivo("a.json", Configuracao({{14, c.token, c.primeiro}}));
         const QString d = EscreveArquivo("b.json", Configuracao({{14, c.token, c.segundo}}));
         // Another session holds the vehicle's rows until both saves have read
@@ -114,12 +117,16 @@ TEST(HistoricoCli, DuasGravacoesAoMesmoTempo) {
         EXPECT_EQ(ra.status, 0) << ra.erro.toStdString();
         EXPECT_EQ(rb.status, c.statusSegundo) << rb.erro.toStdString();
         const std::string onde = " from tConfHistorico where IdVeiculo = 100022 and Secao = 14 and Token = " +
-                                 std::to_string(c.token) + " order by IdHistorico";
+                                 std::to_string(c.token) + " and IdHistorico > " + desde + " order by IdHistorico";
         const auto historico = Linhas(b, "select ValorAnterior, ValorNovo, Origem" + onde);
         if (c.statusSegundo != 0) {
             EXPECT_TRUE(rb.erro.contains(QString::fromUtf8("agora está \"%1\"").arg(c.primeiro))) << rb.erro.toStdString();
             ASSERT_EQ(historico.size(), 1u);
             EXPECT_EQ(historico[0][1], c.primeiro);
+        } else if (!c.antesDoSegundo) {
+            ASSERT_EQ(historico.size(), 1u);
+            EXPECT_EQ(historico[0][1], c.primeiro);
+            EXPECT_EQ(historico[0][2], "linha-de-comando");
         } else {
             EXPECT_EQ(historico.at(0).at(2), "linha-de-comando");
             ASSERT_EQ(historico.size(), 2u);

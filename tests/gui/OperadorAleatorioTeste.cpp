@@ -93,6 +93,15 @@ class Operador {
     bool consultou = false;        // the step was a lookup of a vehicle
 };
 
+// A vehicle's stored values by section and token, in one query.
+std::map<std::pair<int, int>, std::string> Guardados(const Banco &banco, int veiculo) {
+    std::map<std::pair<int, int>, std::string> valores;
+    for (const auto &l : Linhas(banco, "select Secao, Token, Valor from tConfVeiculo where Status = 'P' and IdVeiculo = " +
+                                           std::to_string(veiculo)))
+        valores[{std::stoi(l[0]), std::stoi(l[1])}] = l[2];
+    return valores;
+}
+
 long UltimoHistorico(const Banco &banco) {
     return std::stol(Linhas(banco, "select coalesce(max(IdHistorico), 0) from tConfHistorico").at(0).at(0));
 }
@@ -273,9 +282,11 @@ void Operador::MudaCatalogo() {
 
 // What the page was sent for each field of a vehicle is what that field stores.
 void Operador::PaginaMostraOsGuardados(const Resposta &lido, const std::string &numero) {
+    const auto guardados = Guardados(banco, std::stoi(numero));
     for (const QJsonValue &c : lido.corpo["campos"].toArray()) {
         const int s = c["secao"].toInt(), t = c["token"].toInt();
-        const std::string guardado = ValorGuardado(banco, std::stoi(numero), s, t);
+        const auto achado = guardados.find({s, t});
+        const std::string guardado = achado == guardados.end() ? std::string() : achado->second;
         if (Cp1252(c["valor"].toString().toStdString()) != guardado && quebraDaGravacao.empty())
             quebraDaGravacao = "a página recebeu \"" + c["valor"].toString().toStdString() + "\" em " +
                                std::to_string(s) + "." + std::to_string(t) + " do veículo " + numero +
@@ -287,9 +298,11 @@ void Operador::PaginaMostraOsGuardados(const Resposta &lido, const std::string &
 std::string Operador::CampoComOutroValor(TfMain &w) {
     const auto &c = w.Carregado();
     if (!consultou || !c || c->dono.Perfil() || w.tConsulta->isActive()) return {};
+    const auto guardados = Guardados(banco, c->dono.id);
     for (const auto &[s, t] : Campos) {
         QLineEdit *e = Campo(w, s, t);
-        const std::string guardado = ValorGuardado(banco, c->dono.id, s, t);
+        const auto achado = guardados.find({s, t});
+        const std::string guardado = achado == guardados.end() ? std::string() : achado->second;
         if (e && Cp1252(e->text().toStdString()) != guardado)
             return "o veículo " + std::to_string(c->dono.id) + " mostra \"" + e->text().toStdString() + "\" em " +
                    std::to_string(s) + "." + std::to_string(t) + ", que guarda \"" + guardado + "\"";

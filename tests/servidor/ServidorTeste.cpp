@@ -540,8 +540,68 @@ TEST(Servidor, GravacaoDeUmVeiculoQueMudou) {
     const Resposta gravada = c.Post("/api/v1/gravacoes", pedido);
     EXPECT_EQ(gravada.status, 200) << gravada.Texto();
     EXPECT_EQ(ValorGuardado(b, 100022, 16, 1), "45");
-    pedido["carregado"] = QJsonObject{{"rastreador", "454"}};
-    EXPECT_EQ(c.Post("/api/v1/gravacoes", pedido).status, 400);
+    // The tracker as stored (1410) is the one shown (1310).
+    pedido["campos"] = QJsonArray{Campo(16, 1, "46", "45")};
+    pedido["carregado"] = QJsonObject{{"rastreador", 1410}, {"versao", "9.9"}};
+    const Resposta comoGuardado = c.Post("/api/v1/gravacoes", pedido);
+    EXPECT_EQ(comoGuardado.status, 200) << comoGuardado.Texto();
+    EXPECT_EQ(ValorGuardado(b, 100022, 16, 1), "46");
+
+    struct Caso {
+        const char *nome;
+        QJsonObject pedido;
+        int status;
+        const char *tipo;
+    };
+    const QJsonObject ducato{{"rastreador", 1310}, {"versao", "2.9"}};
+    const Caso casos[] = {
+        {"tipo errado", QJsonObject{{"rastreador", "454"}}, 400, "entrada"},
+        // Not editable when it was shown, and still the same: refused as such, not as changed.
+        {"não editável", QJsonObject{{"alvo", QJsonObject{{"tipo", "veiculo"}, {"numero", 100011}}},
+                                    {"campos", QJsonArray{Campo(16, 1, "45", "")}}, {"carregado", ducato}},
+         422, "nao-editavel"},
+        {"perfil", QJsonObject{{"alvo", QJsonObject{{"tipo", "perfil"}, {"numero", -1}}},
+                               {"campos", QJsonArray{Campo(16, 1, "45", "")}}, {"carregado", ducato}},
+         400, "entrada"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QJsonObject corpo = caso.pedido.contains("alvo") ? caso.pedido : pedido;
+        if (!caso.pedido.contains("alvo")) corpo["carregado"] = caso.pedido;
+        const auto antes = Estado(b);
+        const Resposta r = c.Post("/api/v1/gravacoes", corpo);
+        EXPECT_EQ(r.status, caso.status) << r.Texto();
+        EXPECT_EQ(r.Tipo(), caso.tipo) << r.Texto();
+        EXPECT_EQ(Estado(b), antes);
+    }
+}
+
+// A vehicle changed while its save waited for the owner's lock: the save,
+// batched or one statement at a time, reads it again once it holds the lock.
+TEST(Servidor, VeiculoMudaEnquantoAGravacaoEspera) {
+    if (SgbdDoTeste() != Sgbd::Postgresql) GTEST_SKIP() << "a trava do dono é do PostgreSQL";
+    for (const char *lotes : {"sim", "nao"}) {
+        SCOPED_TRACE(lotes);
+        const Banco b = NovoBanco(Conteudo::Demo);
+        ServidorEmTeste servidor(b, {{"TARVIK_LOTES", lotes}});
+        Cliente c(servidor);
+        ASSERT_EQ(c.Entra().status, 201);
+        const std::string antes = ValorGuardado(b, 100022, 16, 1);
+        QJsonObject pedido = Gravacao(100022, {Campo(16, 1, "45", QString::fromStdString(antes))});
+        pedido["carregado"] = QJsonObject{{"rastreador", 1310}, {"versao", "2.10"}};
+        ClienteSegurado trava(b);
+        trava.Envia("select pg_advisory_lock(100022, ascii('P'));");
+        EsperaQue(b, TravasConsultivas(b), 1, "a trava do veículo 100022");
+        Resposta r;
+        std::thread t([&] { r = c.Post("/api/v1/gravacoes", pedido); });
+        EsperaQue(b, EsperandoTrava(b), 1, "a gravação esperando a trava do veículo");
+        ExecutaCli(b, "update tVeiculo set Versao = '2.9' where IdTerminal = 100022");
+        trava.Termina();
+        t.join();
+        EXPECT_EQ(r.status, 409) << r.Texto();
+        EXPECT_EQ(r.Tipo(), "veiculo-mudou") << r.Texto();
+        EXPECT_EQ(ValorGuardado(b, 100022, 16, 1), antes);
+    }
 }
 
 // Two creations at once choose the same free number: the later one takes

@@ -29,9 +29,23 @@ std::optional<Acao> AcaoDoNome(const QString &nome) {
 Edicao::Edicao(DonoCarregado c, Acao a) : carregado(std::move(c)), acao(a), referencia(carregado.guarda) {}
 
 void Edicao::SobrescreveListados(const std::vector<Divergencia> &divergencias) {
-    for (const Divergencia &d : divergencias)
+    for (const Divergencia &d : divergencias) {
         if (d.posicao < referencia.size()) referencia[d.posicao] = d.atual;
+        listados[d.posicao] = d.atual;
+    }
     sobrescreveListados = true;
+}
+
+std::vector<Mudanca> Edicao::SemOsJaGuardados(const Catalogo &catalogo, const std::vector<Mudanca> &mudancas) const {
+    std::vector<Mudanca> restantes;
+    for (const Mudanca &m : mudancas) {
+        const auto listado = listados.find(m.posicao);
+        if (listado != listados.end() && m.posicao < catalogo.size() &&
+            ComoGravado(catalogo[m.posicao], m.texto) == ComoGravado(catalogo[m.posicao], listado->second))
+            continue;
+        restantes.push_back(m);
+    }
+    return restantes;
 }
 
 Resultado Edicao::Salva(Sessao &s, const std::vector<Mudanca> &mudancas, Checagem *regras) {
@@ -52,9 +66,12 @@ Resultado Edicao::Salva(Sessao &s, const std::vector<Mudanca> &mudancas, Checage
 
 Resultado Edicao::GravaComo(Sessao &s, const QString &origem, const std::vector<Mudanca> &mudancas,
                             Checagem *checagem) {
+    const std::vector<Mudanca> aGravar = SemOsJaGuardados(s.catalogo, mudancas);
+    // Another operator already stored every value: there is nothing to write.
+    if (aGravar.empty() && !mudancas.empty()) return {};
     const QString daFace = s.autoria.origem;
     s.autoria.origem = origem;
-    Resultado r = Grava(s, carregado.dono, mudancas, referencia, carregado.nomePerfil, false, checagem);
+    Resultado r = Grava(s, carregado.dono, aGravar, referencia, carregado.nomePerfil, false, checagem);
     s.autoria.origem = daFace;
     return r;
 }

@@ -7,6 +7,8 @@
 #include "Gravacao.h"
 #include "Validacao.h"
 
+#include <map>
+
 namespace nucleo {
 
 // What the pending edits come from.
@@ -28,7 +30,9 @@ class Edicao {
     explicit Edicao(DonoCarregado carregado, Acao acao = Acao::Edicao);
 
     // A refused save listed these fields: the next save writes over exactly
-    // the values listed, and anything stored after them is refused again.
+    // the values listed, and anything stored after them is refused again. A
+    // field whose listed value is already the one it would write is left
+    // alone: nothing of another operator's is replaced there.
     void SobrescreveListados(const std::vector<Divergencia> &divergencias);
     // The next save writes over whatever other operators stored since.
     void SobrescreveTudo() { sobrescreveTudo = true; }
@@ -46,11 +50,13 @@ class Edicao {
   private:
     Resultado GravaComo(Sessao &sessao, const QString &origem, const std::vector<Mudanca> &mudancas,
                         Checagem *checagem);
+    std::vector<Mudanca> SemOsJaGuardados(const Catalogo &catalogo, const std::vector<Mudanca> &mudancas) const;
 
     DonoCarregado carregado;
     Acao acao;
     Valores referencia; // the guard's: what was loaded, or what the operator chose to write over
     bool sobrescreveListados = false;
+    std::map<size_t, QString> listados; // by position: what another operator stored, as the refusal listed it
     bool sobrescreveTudo = false;
 };
 

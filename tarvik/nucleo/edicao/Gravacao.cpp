@@ -180,8 +180,25 @@ Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mens
 
 // The save one statement at a time, where the connection takes no batches
 // or a batch failed.
+// Inside the transaction, the owner's rows held: the vehicle is still the
+// one the edits were made for. Read before the lock, a change that waited
+// on it would pass unseen.
+std::optional<Resultado> VeiculoAindaOMesmo(Sessao &s, Checagem *checagem) {
+    if (!checagem || !checagem->veiculo) return std::nullopt;
+    if (s.Executa(Comando::Veiculo, {Trecho{"="}, checagem->veiculo->numero, Trecho{""}}) <= 0) {
+        s.Desfaz();
+        return FalhaDeEscrita();
+    }
+    std::optional<Veiculo> agora;
+    while (s.bd.Proxima()) agora = VeiculoDaLinha(s);
+    Resultado r = VeiculoMudou(*checagem, agora);
+    if (r.Ok()) return std::nullopt;
+    s.Desfaz();
+    return r;
+}
+
 Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, const Valores &lidos,
-                     const QString &nomePerfil, bool sobrescrever) {
+                     const QString &nomePerfil, bool sobrescrever, Checagem *checagem) {
     if (!s.Livre()) return SemConexao();
     if (s.Executa(Comando::BeginTran) < 0) {
         s.Desfaz();
@@ -194,6 +211,7 @@ Resultado GravaUmAUm(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas,
         if (auto r = PerfilConfere(s, dono.id, nomePerfil, NaoGravadas()); !r.Ok()) return r;
     Valores antes;
     if (auto falha = ConfereAntes(s, dono, mudancas, lidos, sobrescrever, antes)) return *falha;
+    if (auto falha = VeiculoAindaOMesmo(s, checagem)) return *falha;
     Registro registro(s);
     for (const Mudanca &m : mudancas) {
         if (m.posicao >= s.catalogo.size()) continue;
@@ -255,7 +273,7 @@ Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, cons
             return Falhou(Falha::Banco, QString::fromUtf8("Falha ao consultar as regras no servidor.\n") + NaoGravadas());
         if (!checagem->falhas.empty()) return Falhou(Falha::Regras, {});
     }
-    return GravaUmAUm(s, dono, mudancas, lidos, nomePerfil, sobrescrever);
+    return GravaUmAUm(s, dono, mudancas, lidos, nomePerfil, sobrescrever, checagem);
 }
 
 // A profile holds only what a save of a vehicle would accept as typed: its
@@ -409,6 +427,12 @@ Resultado ApagaPerfil(Sessao &s, int32_t numero, const QString &nome) {
         return Falhou(Falha::NaoConfirmou, QString::fromUtf8("O servidor não confirmou a exclusão.\nO perfil não foi excluído."));
     }
     return {};
+}
+
+QString ComoGravado(const Entrada &e, const QString &texto) {
+    if (texto.isEmpty()) return texto;
+    const std::optional<std::string> gravado = PreparaValor(e.secao, e.token, ParaBanco(texto));
+    return gravado ? DoBanco(*gravado) : texto;
 }
 
 std::vector<Mudanca> MudancasDaImportacao(const Catalogo &catalogo, const Valores &valoresDoPerfil) {

@@ -29,6 +29,10 @@ Resultado GravaComoPerfil(Sessao &sessao, const QString &nome, const Valores &va
 // Deletes a profile, its values and control rows, if it still has that name.
 Resultado ApagaPerfil(Sessao &sessao, int32_t numero, const QString &nome);
 
+// The text a save would store (an integer in its canonical form), so that
+// "0x1E" and "30" are the same value.
+QString ComoGravado(const Entrada &e, const QString &texto);
+
 // The changes an import makes to a vehicle: every entry gets the profile's
 // value, empty where the profile has none.
 std::vector<Mudanca> MudancasDaImportacao(const Catalogo &catalogo, const Valores &valoresDoPerfil);

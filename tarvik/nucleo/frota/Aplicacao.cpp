@@ -213,6 +213,12 @@ Resultado TudoOuNada(Sessao &s, Plano &plano, const OpcoesDeAplicacao &o, const 
                               "usuário não pode travá-la.\n") +
                 nada);
     }
+    // Read with the values held: a vehicle changed while the run waited for
+    // them is seen, and the whole run is refused.
+    if (Resultado r = ConfereVeiculos(s, plano, true); !r.Ok()) {
+        s.Desfaz();
+        return r;
+    }
     const size_t total = AGravar(plano);
     size_t feitos = 0;
     for (PlanoDoVeiculo &p : plano.veiculos) {
@@ -332,9 +338,10 @@ Resultado Aplica(Sessao &s, Plano &plano, const OpcoesDeAplicacao &opcoes, QStri
     // The database would refuse every vehicle's history row: nothing is tried.
     if (!s.autoria.direitos.frota) return SemPermissaoDeLote();
     if (Resultado r = ConfereCatalogo(s, plano); !r.Ok()) return r;
-    if (Resultado r = ConfereVeiculos(s, plano, opcoes.tudoOuNada); !r.Ok()) return r;
     AutoriaDoLote autoria(s.autoria, idLote);
     if (opcoes.tudoOuNada) return TudoOuNada(s, plano, opcoes, progresso, cancelar);
+    // Each vehicle's save reads its vehicle again, too.
+    if (Resultado r = ConfereVeiculos(s, plano, false); !r.Ok()) return r;
     return UmPorUm(s, plano, opcoes, progresso, cancelar);
 }
 
