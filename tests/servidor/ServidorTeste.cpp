@@ -601,6 +601,11 @@ TEST(Servidor, VeiculoMudaEnquantoAGravacaoEspera) {
         EXPECT_EQ(r.status, 409) << r.Texto();
         EXPECT_EQ(r.Tipo(), "veiculo-mudou") << r.Texto();
         EXPECT_EQ(ValorGuardado(b, 100022, 16, 1), antes);
+        // Looked up again as the message asks, it is shown as it is now: not editable.
+        const Resposta deNovo = c.Get("/api/v1/veiculos/100022");
+        ASSERT_EQ(deNovo.status, 200) << deNovo.Texto();
+        EXPECT_EQ(deNovo.corpo["alvo"]["versao"].toString(), "2.9");
+        EXPECT_FALSE(deNovo.corpo["alvo"]["editavel"].toBool()) << deNovo.Texto();
     }
 }
 

@@ -44,9 +44,6 @@ class Edicao {
     // else the face's own (the session's origin, which is left as it was).
     Resultado Salva(Sessao &sessao, const std::vector<Mudanca> &mudancas, Checagem *regras = nullptr);
 
-    const DonoCarregado &Carregado() const { return carregado; }
-    Acao Pendente() const { return acao; }
-
   private:
     Resultado GravaComo(Sessao &sessao, const QString &origem, const std::vector<Mudanca> &mudancas,
                         Checagem *checagem);

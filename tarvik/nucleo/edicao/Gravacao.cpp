@@ -180,17 +180,25 @@ Resultado Inicia(Sessao &s, Comando begin, Comando rollback, const QString &mens
 
 // The save one statement at a time, where the connection takes no batches
 // or a batch failed.
+// The vehicle as stored now (none: gone or no longer admitted); false when
+// the read failed. Unlike a lookup, a failed read keeps the connection.
+bool LeVeiculoAgora(Sessao &s, int32_t numero, std::optional<Veiculo> &agora) {
+    if (s.Executa(Comando::Veiculo, {Trecho{"="}, numero, Trecho{""}}) <= 0) return false;
+    agora.reset();
+    while (s.bd.Proxima()) agora = VeiculoDaLinha(s);
+    return true;
+}
+
 // Inside the transaction, the owner's rows held: the vehicle is still the
 // one the edits were made for. Read before the lock, a change that waited
 // on it would pass unseen.
 std::optional<Resultado> VeiculoAindaOMesmo(Sessao &s, Checagem *checagem) {
     if (!checagem || !checagem->veiculo) return std::nullopt;
-    if (s.Executa(Comando::Veiculo, {Trecho{"="}, checagem->veiculo->numero, Trecho{""}}) <= 0) {
+    std::optional<Veiculo> agora;
+    if (!LeVeiculoAgora(s, checagem->veiculo->numero, agora)) {
         s.Desfaz();
         return FalhaDeEscrita();
     }
-    std::optional<Veiculo> agora;
-    while (s.bd.Proxima()) agora = VeiculoDaLinha(s);
     Resultado r = VeiculoMudou(*checagem, agora);
     if (r.Ok()) return std::nullopt;
     s.Desfaz();
@@ -255,13 +263,11 @@ Resultado Grava(Sessao &s, Dono dono, const std::vector<Mudanca> &mudancas, cons
     const bool emLotes = s.EmLotes();
     if (emLotes)
         if (auto r = GravaEmLote(s, dono, mudancas, lidos, nomePerfil, sobrescrever, checagem)) return *r;
-    // Read again before its rules run, so that the rules are the vehicle's;
-    // unlike a lookup, a read that fails here keeps the connection.
-    if (checagem && checagem->veiculo) {
-        if (s.Executa(Comando::Veiculo, {Trecho{"="}, checagem->veiculo->numero, Trecho{""}}) <= 0)
-            return FalhaDeEscrita();
+    // With rules to check, read before they run, so that they are the
+    // vehicle's (the read inside the transaction is the one that guards).
+    if (checagem && checagem->veiculo && !checagem->valores.empty()) {
         std::optional<Veiculo> agora;
-        while (s.bd.Proxima()) agora = VeiculoDaLinha(s);
+        if (!LeVeiculoAgora(s, checagem->veiculo->numero, agora)) return FalhaDeEscrita();
         if (Resultado r = VeiculoMudou(*checagem, agora); !r.Ok()) return r;
     }
     if (checagem) {
